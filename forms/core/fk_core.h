@@ -1,0 +1,197 @@
+/*
+ * fk_core.h - internal interface of the forms library core: the allocator,
+ * the per-type step table, gadget and form helpers, and the library state.
+ * Every part of the library includes this; the application never sees it.
+ */
+#ifndef FK_CORE_H
+#define FK_CORE_H
+
+#include "fk_records.h"
+
+/* ---- Memory ------------------------------------------------------------
+ * Every block the library allocates goes through these, so that the count
+ * of live blocks shows whether PN_exit (or a failed load) left anything.  */
+void *fk_alloc(size_t size);                 /* zeroed; NULL on failure */
+void *fk_alloc_array(size_t count, size_t size); /* zeroed; NULL on overflow */
+void *fk_realloc(void *block, size_t size);  /* NULL block: as fk_alloc (not zeroed) */
+void fk_free(void *block);
+long fk_live_blocks(void);
+
+/* The one shared empty string; never freed. */
+extern char fk_empty[1];
+/* Owned copy of text (fk_empty for NULL or ""); NULL on no memory. */
+char *fk_strdup(const char *text);
+/* Owned copy of n bytes (fk_empty when n is 0); NULL on no memory. */
+char *fk_strndup(const char *bytes, size_t n);
+/* Frees an owned string; NULL and fk_empty are left alone. */
+void fk_free_string(char *text);
+/* Replaces *slot with a copy of text; PN_NO_MEMORY leaves *slot unchanged. */
+int fk_set_string(char **slot, const char *text);
+
+/* ---- Per-type steps ----------------------------------------------------
+ * One row per gadget type code; a type's Part fills in its steps.  A NULL
+ * step does nothing.  Types without a row (15, 16, 20 and up) cannot be
+ * created.                                                               */
+struct FkTypeSteps {
+    uint8_t creatable;
+    size_t ext_size;                           /* bytes behind the common part */
+    void (*init)(Gadget *g);                   /* defaults at creation */
+    int (*finish)(Gadget *g);                  /* set-up after loading or a change */
+    void (*scale)(Gadget *g, double fx, double fy); /* after the common scaling */
+    void (*release)(Gadget *g);                /* frees what the extension owns */
+};
+/* The row of type, or NULL when the type cannot be created. */
+const FkTypeSteps *fk_type_steps(int type);
+
+/* Library-wide steps that later parts of the library provide.  NULL: none. */
+struct FkLibrarySteps {
+    int (*load_font_map)(void);                /* PN_enter */
+    void (*free_fonts)(void);                  /* PN_exit: font map and cache */
+    int (*setup_native_controls)(void);        /* PN_enter: system control procedures */
+    void (*release_dialogs)(void);             /* PN_exit: dialogs, message boxes, pop-up menus */
+    int (*make_gadget_font)(Gadget *g);        /* after a gadget with a font block is read */
+    int (*load_collapse_symbol)(Form *f);      /* collapse icon file and index */
+    void (*free_collapse_symbol)(Form *f);
+    void (*free_parent_link)(Form *f);
+    void (*free_menu_record)(Form *f);
+    void (*erase_form)(Form *f);               /* PNf_delete of a displayed form */
+};
+extern FkLibrarySteps fk_library_steps;
+
+/* Window classes of the controls, registered by PN_enter and unregistered by
+   PN_exit, in this order.  register_class returns 0 on success. */
+struct FkWindowClassRow {
+    const char *class_name;
+    int (*register_class)(HINSTANCE module, HBRUSH background);
+};
+extern const FkWindowClassRow fk_window_classes[];
+extern const int fk_window_class_count;
+
+/* The window procedure of form windows (replaced by the form window code). */
+extern WNDPROC fk_form_window_proc;
+
+/* ---- Gadgets ---------------------------------------------------------- */
+/* New zeroed gadget of type with its extension and creation defaults; owned
+   by form, in no group.  NULL when the type cannot be created or no memory. */
+Gadget *fk_gadget_alloc(Form *form, int type, int32_t label);
+/* Frees g, its members (groups, multi-column fields), companions and
+   everything it owns.  Does not touch the group that holds it. */
+void fk_gadget_free(Gadget *g);
+/* Puts member into the first free slot of group (grown by 32 when full). */
+int fk_group_add(Gadget *group, Gadget *member);
+/* Empties the slot that holds g in its group. */
+void fk_group_remove(Gadget *g);
+/* Group extension of a new group with slot_count slots. */
+int fk_group_init_slots(Gadget *group, int slot_count);
+
+/* The gadget labelled label (0: the root group), NULL when none. */
+Gadget *fk_find_gadget(Form *form, int32_t label);
+typedef int (*FkMemberOp)(Gadget *member, void *arg1, void *arg2);
+/* Applies op to every member of group in slot order (nothing when asked to
+   respect the pass-off flag and it is set).  A group labelled 0 stands for
+   its form's root group. */
+void fk_apply_to_members(Gadget *group, int respect_pass_off, FkMemberOp op, void *arg1, void *arg2);
+/* Visits every gadget of the tree below (and including) g depth first in
+   slot order, groups before their members. */
+typedef void (*FkVisit)(Gadget *g, void *arg);
+void fk_walk(Gadget *g, FkVisit visit, void *arg);
+
+/* A label counts as used when it is 0, found by lookup, or held by a
+   companion gadget (list, scroll bar, spin) on the form. */
+int fk_label_in_use(Form *form, int32_t label);
+int32_t fk_next_label(Form *form);
+int32_t fk_next_negative_label(Form *form);
+/* Gives a deleted gadget's label back to the counters. */
+void fk_release_label(Form *form, int32_t label);
+
+/* Generic scaling of a gadget (and, for a group, of all its members). */
+void fk_gadget_scale(Gadget *g, double fx, double fy);
+
+/* ---- Colours ---------------------------------------------------------- */
+COLORREF fk_translate_color(int code);
+
+/* ---- Forms ------------------------------------------------------------ */
+Form *fk_form_alloc(int label, PN_NotifyRoutine routine);
+/* Frees the form, its gadgets and owned data (no registry change). */
+void fk_form_free(Form *form);
+void fk_border_widths(const Form *form, int *top, int *bottom, int *left, int *right);
+/* Keeps the window rectangle on the screen with its borders. */
+void fk_form_keep_on_screen(Form *form);
+/* Geometry operations on the record (and a window of the form's own). */
+void fk_form_set_size(Form *form, int width, int height);
+void fk_form_set_location(Form *form, int x, int y);
+int fk_needs_downsizing(const Form *form, int screen_w, int screen_h, double *factor);
+/* Reads form file file_name into a complete form that is neither registered
+   nor linked for sequencing.  out form: NULL on failure. */
+int fk_form_load(int label, const char *file_name, PN_NotifyRoutine routine, Form **form);
+/* Reads a form from bytes already in memory; name is the form's name (may be
+   empty).  Used by fk_form_load. */
+int fk_form_read(Form *form, const uint8_t *data, size_t size);
+
+/* ---- Library state ---------------------------------------------------- */
+#define FK_PATH_ENTRY 256            /* bytes per path entry, terminator included */
+
+struct FkPathList {
+    char (*entries)[FK_PATH_ENTRY];
+    int count;
+    int capacity;
+};
+
+struct FkLibrary {
+    int entered;
+    int platform_kind;               /* 0 NT, 1 Win32s, 2 Windows 95 */
+    char class_name[10001];
+    int class_registered;
+    HWND hidden_window;
+    Form **registry;
+    int registry_slots;
+    FkPathList form_path;
+    FkPathList symbol_path;
+    int screen_width, screen_height;
+    int min_width, min_height;
+    double scale_x, scale_y;
+    HWND main_window;
+    int quiet_mode;
+    int native_mode;
+    PN_NotifyRoutine record_routine;
+    PN_Routine command_routine;      /* environment kind 8 */
+    PN_Routine env10_routine;
+    Form **displayed;
+    int displayed_count;
+    int displayed_capacity;
+    int32_t last_paint[4];
+    uint8_t bit_reverse[256];
+    HBITMAP pattern_bitmap;          /* 4 x 4, for patterned drawing */
+    char *work_buffer;               /* 10000 bytes */
+    int controls_registered;         /* rows of fk_window_classes registered */
+};
+extern FkLibrary fk_lib;
+
+#define FK_PLATFORM_NT     0
+#define FK_PLATFORM_WIN32S 1
+#define FK_PLATFORM_WIN95  2
+
+/* The library's own module (the DLL, or the program it is linked into). */
+HINSTANCE fk_module(void);
+/* Platform kind from a GetVersion value. */
+int fk_platform_from_version(DWORD version);
+/* Form window class name, built on first use. */
+const char *fk_form_class_name(void);
+
+/* Registry. */
+int fk_registry_add(Form *form);
+void fk_registry_remove(Form *form);
+int fk_registry_contains(const Form *form);
+
+/* Paths: parse text into list (set empties it first). */
+int fk_path_set(FkPathList *list, const char *text, int append);
+void fk_path_free(FkPathList *list);
+/* Searches list, then name itself, then fallback_dir + name; out: the path
+   found or last tried (at least FK_PATH_ENTRY + strlen(name) + 2 bytes).
+   Returns 1 when found. */
+int fk_path_search(const FkPathList *list, const char *name, const char *fallback_dir, char *out);
+
+/* Sequence and tab-group links of a freshly loaded form. */
+void fk_link_sequence(Form *form);
+
+#endif

@@ -1,0 +1,56 @@
+// The utility's own option scanner: the C runtime of the target has none.
+#include "uco_pure.h"
+
+#include <cstring>
+
+int QALuco_getopt(UcoGetopt *state, int argc, char *const *argv, const char *options)
+{
+    state->argument = nullptr;
+    if (state->position == 0) {
+        if (state->index >= argc)
+            return -1;
+        const char *word = argv[state->index];
+        if (word[0] != '-' || word[1] == '\0')
+            return -1;
+        if (std::strcmp(word, "--") == 0) {
+            state->index++;
+            return -1;
+        }
+        state->position = 1;
+    }
+
+    const char *word = argv[state->index];
+    int letter = (unsigned char)word[state->position++];
+    const char *spec = (letter != ':') ? std::strchr(options, letter) : nullptr;
+    bool word_done = word[state->position] == '\0';
+
+    if (spec == nullptr || letter == '?') {
+        if (word_done) {
+            state->index++;
+            state->position = 0;
+        }
+        return '?';
+    }
+    if (spec[1] != ':') {
+        if (word_done) {
+            state->index++;
+            state->position = 0;
+        }
+        return letter;
+    }
+
+    // An option with an argument: the rest of this word, or the next word
+    // unless that is missing or is itself an option.
+    if (!word_done) {
+        state->argument = word + state->position;
+        state->index++;
+        state->position = 0;
+        return letter;
+    }
+    state->index++;
+    state->position = 0;
+    if (state->index >= argc || argv[state->index][0] == '-')
+        return '?';
+    state->argument = argv[state->index++];
+    return letter;
+}

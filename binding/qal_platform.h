@@ -24,15 +24,34 @@ unsigned long version_word();
 // --- Configuration store (registry / QAL.INI on Windows, an INI-style file
 // on other systems; see README for its place) ---------------------------------
 // Reads a string value of a key below HKEY_LOCAL_MACHINE. Returns 0 when read,
-// 1010 when the key does not open or the value cannot be read. At most
-// size-1 bytes are stored, always terminated.
-int config_read_value(const char *key_path, const char *value_name, char *buffer, std::size_t size);
+// 1010 when the key does not open or the value cannot be read. A value that
+// does not fit into size bytes with its terminator cannot be read (as with
+// the registry); the buffer is always terminated. type, when given, receives
+// the value's kind (1, a string, in the INI store).
+int config_read_value(const char *key_path, const char *value_name, char *buffer, std::size_t size,
+                      unsigned long *type = nullptr);
 // Lists the subkeys of a key in the store's enumeration order. Returns false
-// when the key does not open.
+// when the key does not open. A subkey whose name cannot be enumerated is
+// listed as an empty name, so the count stays the store's own count.
 bool config_subkeys(const char *key_path, std::vector<std::string> &names);
-// The profile-file read of the INI variant (GetPrivateProfileStringA).
+// The profile-file read of the INI variant (GetPrivateProfileStringA). On
+// other systems a file name without a directory is looked up beside the
+// configuration store.
 void profile_string(const char *section, const char *key, const char *fallback, char *buffer,
                     std::size_t size, const char *file);
+// Writing the store, for the registration tool and the tests (qalbatch only
+// reads). Both return true on success; deleting an absent key succeeds.
+bool config_write_value(const char *key_path, const char *value_name, const char *value);
+bool config_delete_key(const char *key_path); // the key and everything below it
+// Where the store lives, for messages ("HKEY_LOCAL_MACHINE" or the INI path).
+std::string config_location();
+
+// --- File names --------------------------------------------------------------
+// Separator of directory names in paths and the database interface's file name.
+char path_separator();
+const char *interface_library_name(); // "qaldb6.dll" or "libqaldb6.so"
+// Directory of the binding trace files, ending in a separator.
+std::string trace_directory();
 
 // --- User interaction ------------------------------------------------------
 // A modal error box with no owner (on other systems: caption and text on stderr).

@@ -3,6 +3,7 @@
 // calls the bound entry; when binding has failed it returns the entry's
 // failure result without calling anything.
 #include "qal_dld.h"
+#include "qal_stub_rows.h"
 
 #include "qaldb6.h"
 
@@ -102,20 +103,6 @@ static QALXsuperschema_error *QALdld_fail_QALXget_superschema_warning()
 {
     return failed_superschema_records();
 }
-
-// Rows 68 to 75 are bound but never called, so they get no stub: these
-// markers steer QALDLD_SELECT to QALDLD_SKIP for them.
-#define QALDLD_NOSTUB_68 ~, QALDLD_SKIP
-#define QALDLD_NOSTUB_69 ~, QALDLD_SKIP
-#define QALDLD_NOSTUB_70 ~, QALDLD_SKIP
-#define QALDLD_NOSTUB_71 ~, QALDLD_SKIP
-#define QALDLD_NOSTUB_72 ~, QALDLD_SKIP
-#define QALDLD_NOSTUB_73 ~, QALDLD_SKIP
-#define QALDLD_NOSTUB_74 ~, QALDLD_SKIP
-#define QALDLD_NOSTUB_75 ~, QALDLD_SKIP
-#define QALDLD_SECOND(a, b, ...) b
-#define QALDLD_SECOND_OF(...) QALDLD_SECOND(__VA_ARGS__)
-#define QALDLD_SELECT(row) QALDLD_SECOND_OF(QALDLD_NOSTUB_##row, QALDLD_EMIT, ~)
 
 #define QALDLD_SKIP(row, name, ret, params, args, fail)
 #define QALDLD_EMIT(row, name, ret, params, args, fail)                                                      \

@@ -1,0 +1,160 @@
+# Runs qalbatch on one transcript case and compares what it did with what the
+# case expects. A case is a set of files beside each other:
+#   <name>.in         standard input (required, may be empty)
+#   <name>.args       optional: the command line, one argument a line
+#   <name>.env        optional: NAME=VALUE lines set for the run
+#   <name>.d/         optional: files copied into the working directory
+#   <name>.qalutl     optional: the debug control file, placed where the
+#                     utility looks for it for the run and removed after it
+#   <name>.out        the exact standard output ("\r\n" counts as "\n")
+#   <name>.native.out, <name>.win.out  optional replacements of .out
+#   <name>.status     the exit status
+#   <name>.outfile    optional: the exact contents of out.txt afterwards
+#   <name>.trace      optional: lines that must each appear in trace.out
+#   <name>.notrace    optional: lines that must not appear in standard output
+# In any of these, @WORK@ stands for the working directory.
+#
+# Called with -DPROGRAM= -DCASE=<source path without extension> -DWORK=
+# -DPLATFORM=native|win [-DEMULATOR=] [-DDEBUG_DIR=].
+
+cmake_minimum_required(VERSION 3.25)
+
+function(read_case_file path out)
+  file(READ "${path}" content)
+  string(REPLACE "\r\n" "\n" content "${content}")
+  string(REPLACE "@WORK@" "${WORK}" content "${content}")
+  set(${out} "${content}" PARENT_SCOPE)
+endfunction()
+
+function(split_lines text out)
+  string(REPLACE ";" "\\;" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(result "")
+  foreach(line IN LISTS lines)
+    if(NOT line STREQUAL "")
+      list(APPEND result "${line}")
+    endif()
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+if(IS_DIRECTORY "${CASE}.d")
+  file(GLOB files "${CASE}.d/*")
+  file(COPY ${files} DESTINATION "${WORK}")
+endif()
+
+set(args "")
+if(EXISTS "${CASE}.args")
+  read_case_file("${CASE}.args" text)
+  split_lines("${text}" args)
+endif()
+if(EXISTS "${CASE}.env")
+  read_case_file("${CASE}.env" text)
+  split_lines("${text}" envs)
+  foreach(e IN LISTS envs)
+    string(FIND "${e}" "=" eq)
+    string(SUBSTRING "${e}" 0 ${eq} name)
+    math(EXPR start "${eq} + 1")
+    string(SUBSTRING "${e}" ${start} -1 value)
+    set(ENV{${name}} "${value}")
+  endforeach()
+endif()
+
+set(control "")
+if(EXISTS "${CASE}.qalutl")
+  if(NOT DEBUG_DIR)
+    set(DEBUG_DIR "${WORK}")
+  endif()
+  file(MAKE_DIRECTORY "${DEBUG_DIR}")
+  read_case_file("${CASE}.qalutl" text)
+  set(control "${DEBUG_DIR}/qalutl")
+  file(WRITE "${control}" "${text}")
+endif()
+
+set(input "${CASE}.in")
+read_case_file("${input}" stdin_text)
+file(WRITE "${WORK}/stdin.txt" "${stdin_text}")
+
+execute_process(
+  COMMAND ${EMULATOR} "${PROGRAM}" ${args}
+  INPUT_FILE "${WORK}/stdin.txt"
+  OUTPUT_VARIABLE actual
+  ERROR_VARIABLE errors
+  RESULT_VARIABLE status
+  WORKING_DIRECTORY "${WORK}"
+  TIMEOUT 120)
+if(control)
+  file(REMOVE "${control}")
+endif()
+string(REPLACE "\r\n" "\n" actual "${actual}")
+file(WRITE "${WORK}/actual.out" "${actual}")
+file(WRITE "${WORK}/actual.err" "${errors}")
+
+set(failures "")
+if(errors MATCHES "AddressSanitizer|LeakSanitizer|runtime error:|UndefinedBehaviorSanitizer")
+  string(APPEND failures "sanitizer report on standard error:\n${errors}\n")
+endif()
+
+set(expected_file "${CASE}.out")
+if(EXISTS "${CASE}.${PLATFORM}.out")
+  set(expected_file "${CASE}.${PLATFORM}.out")
+endif()
+read_case_file("${expected_file}" expected)
+if(NOT actual STREQUAL expected)
+  file(WRITE "${WORK}/expected.out" "${expected}")
+  execute_process(COMMAND diff -u "${WORK}/expected.out" "${WORK}/actual.out" OUTPUT_VARIABLE diff)
+  string(APPEND failures "standard output differs (expected ${expected_file}):\n${diff}\n")
+endif()
+
+read_case_file("${CASE}.status" expected_status)
+string(STRIP "${expected_status}" expected_status)
+if(NOT status STREQUAL expected_status)
+  string(APPEND failures "exit status ${status}, expected ${expected_status}\nstandard error:\n${errors}\n")
+endif()
+
+if(EXISTS "${CASE}.outfile")
+  read_case_file("${CASE}.outfile" expected_out)
+  if(NOT EXISTS "${WORK}/out.txt")
+    string(APPEND failures "out.txt was not written\n")
+  else()
+    read_case_file("${WORK}/out.txt" actual_out)
+    if(NOT actual_out STREQUAL expected_out)
+      file(WRITE "${WORK}/expected.outfile" "${expected_out}")
+      file(WRITE "${WORK}/actual.outfile" "${actual_out}")
+      execute_process(COMMAND diff -u "${WORK}/expected.outfile" "${WORK}/actual.outfile" OUTPUT_VARIABLE diff)
+      string(APPEND failures "out.txt differs:\n${diff}\n")
+    endif()
+  endif()
+endif()
+
+if(EXISTS "${CASE}.trace")
+  read_case_file("${CASE}.trace" text)
+  split_lines("${text}" wanted)
+  set(trace "")
+  if(EXISTS "${WORK}/trace.out")
+    file(READ "${WORK}/trace.out" trace)
+  endif()
+  foreach(line IN LISTS wanted)
+    string(FIND "${trace}" "${line}" at)
+    if(at EQUAL -1)
+      string(APPEND failures "trace.out lacks \"${line}\"\n")
+    endif()
+  endforeach()
+endif()
+
+if(EXISTS "${CASE}.notrace")
+  read_case_file("${CASE}.notrace" text)
+  split_lines("${text}" unwanted)
+  foreach(line IN LISTS unwanted)
+    string(FIND "${actual}" "${line}" at)
+    if(NOT at EQUAL -1)
+      string(APPEND failures "standard output holds \"${line}\"\n")
+    endif()
+  endforeach()
+endif()
+
+if(failures)
+  message(FATAL_ERROR "${CASE}:\n${failures}")
+endif()

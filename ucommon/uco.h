@@ -1,0 +1,143 @@
+// Shared state and routines of the batch utility (front end, commands and
+// shared routines).
+//
+// Errors are raised with longjmp through the interface's jump-buffer
+// service. The utility is C++, and a longjmp that crosses a frame holding an
+// object with a destructor is undefined behaviour. The rule, kept throughout
+// batch/, util/ and ucommon/: no routine of the utility has a local (or a
+// temporary) of a type with a non-trivial destructor; text lives in char
+// arrays and allocations are malloc/free. Locals that change between
+// setjmp and a longjmp back to it are volatile.
+#ifndef UCO_H
+#define UCO_H
+
+#include "qaldb6.h"
+#include "uco_pure.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// --- Sizes -------------------------------------------------------------------
+enum {
+    QALBTC_STMT_SIZE = 10000,  // statement buffer and command buffer
+    QALUTL_PREP_SIZE = 1000,   // statement text of prep and execimm
+    QALUCO_OUT_SIZE = 32765,   // formatting buffer of the output routine
+    QALUCO_STDOUT_SIZE = 5000, // formatting buffer of the direct routine
+    QALUTL_QAL_ERROR_SIZE = 20512,
+    QALUCO_DECODE_SIZE = 4000,
+};
+
+// --- Utility error codes -----------------------------------------------------
+enum : unsigned {
+    QALE_INTERFACE = 0x89ce800au,     // the interface reported an error
+    QALE_INTERNAL = 0x89ce8012u,      // internal inconsistency
+    QALE_BAD_TYPE = 0x89ce801au,      // parameter of an unknown type
+    QALE_NO_MEMORY = 0x89ce8022u,
+    QALE_OPEN_READ = 0x89ce802au,     // read file cannot be opened
+    QALE_TOO_LONG = 0x89ce803au,      // statement longer than its buffer
+    QALE_READ_NO_NAME = 0x89ce841au,
+    QALE_OPEN_OUTPUT = 0x89ce8a02u,
+    QALE_COLUMN_TYPE = 0x89cea1e2u,
+    QALE_NOT_AVAILABLE = 0x89cea7f2u, // command not built in this version
+};
+
+// --- Input stack and run flags ---------------------------------------------------
+struct QALbtc_input {
+    FILE *stream;
+    QALbtc_input *below; // null for the bottom node (standard input)
+    int from_option;     // 1 for the file of -i
+};
+extern QALbtc_input *QALbtc_inputs; // the top node: the current input
+extern FILE *QALbtc_outfp;          // the output stream
+
+extern int QALbtc_interactive;     // started with no arguments
+extern int QALbtc_name_column;     // -t
+extern int QALbtc_ignore_errors;   // ignore errors / process errors
+extern int QALbtc_script_given;    // -i was given
+extern int QALbtc_script_abandoned; // the -i file was popped after an error
+
+extern char QALbtc_stmt[QALBTC_STMT_SIZE]; // statement buffer
+extern std::size_t QALbtc_cursor;          // next command in the statement buffer
+extern char QALbtc_cmd[QALBTC_STMT_SIZE];  // command being dispatched
+
+inline bool QALbtc_in_read_file() { return QALbtc_inputs != nullptr && QALbtc_inputs->below != nullptr; }
+inline FILE *QALbtc_current_input() { return QALbtc_inputs ? QALbtc_inputs->stream : stdin; }
+
+// --- Utility statement table ---------------------------------------------------
+struct QALutl_stmt {
+    short id; // -1 when free, else the entry's own index
+    sqlda input;
+    sqlda output;
+};
+extern QALutl_stmt *QALutl_stmts;
+extern int QALutl_stmt_count;
+extern short QALutl_current_stmt;
+extern int QALutl_current_async;
+
+// --- Debug flags -------------------------------------------------------------
+extern int QALuco_debug_btc, QALuco_debug_utl, QALuco_debug_uco, QALuco_debug_edt, QALuco_debug_help;
+
+// --- Output ------------------------------------------------------------------
+// The output routine: printf onto the output stream, ANSI to OEM on stdout.
+int QALuco_out(const char *format, ...);
+// Straight to standard output with the same conversion.
+int QALuco_out_stdout(const char *format, ...);
+// printf onto any stream, converted when the stream is standard output.
+int QALuco_fout(FILE *stream, const char *format, ...);
+
+// --- Messages ------------------------------------------------------------------
+// Catalogue text of a message; "" when the interface gives none.
+const char *QALuco_msg(unsigned number);
+// The catalogue text, or the fallback while the catalogue is not started.
+const char *QALuco_msg_or(unsigned number, const char *fallback);
+
+// --- Errors --------------------------------------------------------------------
+[[noreturn]] void QALuco_raise_at(unsigned code, const char *source, int line);
+#define QALuco_raise(code) QALuco_raise_at((code), __FILE__, __LINE__)
+// The interface check: a negative sqlcode fetches the interface's error
+// texts and raises QALE_INTERFACE.
+void QALuco_check();
+
+// Arms a recovery point; the variable receives 0, or later the raised code.
+// setjmp must run in the frame that owns the recovery point, hence a macro.
+#define QALUCO_ARM(code_var)                                                                 \
+    do {                                                                                     \
+        jmp_buf *qaluco_jb_ = QALXcom_setjmp(__FILE__, __LINE__);                            \
+        if (qaluco_jb_ == nullptr)                                                           \
+            QALuco_abort_no_recovery();                                                      \
+        code_var = (unsigned)setjmp(*qaluco_jb_);                                            \
+    } while (0)
+#define QALUCO_DISARM() QALXcom_resetjmp(__FILE__, __LINE__)
+[[noreturn]] void QALuco_abort_no_recovery();
+
+// --- Trace -------------------------------------------------------------------------
+void QALuco_trace(const char *format, ...);
+#define QALUCO_TRACE(flag, ...)           \
+    do {                                  \
+        if (flag)                         \
+            QALuco_trace(__VA_ARGS__);    \
+    } while (0)
+
+// --- Error box and decoding ------------------------------------------------------------
+// Writes an error box to a stream or into a buffer (exactly one of the two).
+// Returns 0, or the code of an error raised while writing.
+unsigned QALuco_error_box(FILE *stream, char *buffer, std::size_t size, unsigned heading, unsigned detail,
+                          unsigned code, const char *context, unsigned text, int closing);
+// Prints the meaning of a code; 1 when the code is known, else 0.
+int QALuco_decode(int code, QALXprint_fn out);
+
+// --- Reading -------------------------------------------------------------------------
+int QALbtc_getcmd(char *buffer, int size, FILE *stream);
+// One line of at most size-1 characters, newline removed; null at end of
+// input. The rest of a longer line is discarded.
+char *QALuco_read_line(char *buffer, int size, FILE *stream);
+// Hidden entry; the prompt is printed on standard output.
+void QALuco_read_password(const char *prompt, char *buffer, int size);
+
+// --- Start-up support -------------------------------------------------------------
+void QALuco_initialize_debug(const UcoFlag *table, int count);
+void QALuco_initialize_ums(int mask);
+// The directory of the debug control file, ending in a separator.
+const char *QALuco_debug_directory();
+
+#endif

@@ -1,0 +1,136 @@
+// Shared state, the output routines, message lookup, raising errors, the
+// interface check and trace lines.
+#include "uco.h"
+#include "utl.h"
+
+#include "qal_platform.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+QALbtc_input *QALbtc_inputs = nullptr;
+FILE *QALbtc_outfp = nullptr;
+int QALbtc_interactive = 0;
+int QALbtc_name_column = 0;
+int QALbtc_ignore_errors = 0;
+int QALbtc_script_given = 0;
+int QALbtc_script_abandoned = 0;
+char QALbtc_stmt[QALBTC_STMT_SIZE];
+std::size_t QALbtc_cursor = 0;
+char QALbtc_cmd[QALBTC_STMT_SIZE];
+
+QALutl_stmt *QALutl_stmts = nullptr;
+int QALutl_stmt_count = 0;
+short QALutl_current_stmt = 0;
+int QALutl_current_async = -1;
+
+int QALuco_debug_btc = 0;
+int QALuco_debug_utl = 0;
+int QALuco_debug_uco = 0;
+int QALuco_debug_edt = 0;
+int QALuco_debug_help = 0;
+
+namespace {
+
+char out_buffer[QALUCO_OUT_SIZE];
+char stdout_buffer[QALUCO_STDOUT_SIZE];
+
+// Formats into a buffer, converts to the OEM code page and writes to
+// standard output. A text longer than the buffer is cut, never overrun.
+int write_converted(char *buffer, std::size_t size, const char *format, va_list args)
+{
+    int n = std::vsnprintf(buffer, size, format, args);
+    if (n < 0)
+        return n;
+    qalplat::ansi_to_oem(buffer);
+    std::fputs(buffer, stdout);
+    return (std::size_t)n < size ? n : (int)(size - 1);
+}
+
+const char not_initialized[] = "Message file not initialized";
+
+} // namespace
+
+int QALuco_out(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int n;
+    FILE *stream = QALbtc_outfp ? QALbtc_outfp : stdout;
+    if (stream == stdout)
+        n = write_converted(out_buffer, sizeof out_buffer, format, args);
+    else
+        n = std::vfprintf(stream, format, args);
+    va_end(args);
+    return n;
+}
+
+int QALuco_out_stdout(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int n = write_converted(stdout_buffer, sizeof stdout_buffer, format, args);
+    va_end(args);
+    return n;
+}
+
+int QALuco_fout(FILE *stream, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int n;
+    if (stream == stdout)
+        n = write_converted(out_buffer, sizeof out_buffer, format, args);
+    else
+        n = std::vfprintf(stream, format, args);
+    va_end(args);
+    return n;
+}
+
+const char *QALuco_msg(unsigned number)
+{
+    const char *text = QALXcom_umsg(number);
+    return text ? text : "";
+}
+
+const char *QALuco_msg_or(unsigned number, const char *fallback)
+{
+    const char *text = QALXcom_umsg(number);
+    if (text == nullptr || std::strncmp(text, not_initialized, sizeof not_initialized - 1) == 0)
+        return fallback;
+    return text;
+}
+
+void QALuco_raise_at(unsigned code, const char *source, int line)
+{
+    QALXcom_longjmp(code, source, line);
+    // The service returns only when no recovery point is armed.
+    QALuco_abort_no_recovery();
+}
+
+void QALuco_abort_no_recovery()
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "qalbatch: no recovery point is available; ending\n");
+    std::exit(1);
+}
+
+void QALuco_check()
+{
+    int sqlcode = QALXget_sqlcode();
+    if (sqlcode >= 0)
+        return;
+    QALutl_get_qal_error();
+    if (sqlcode == QALX_E_SUPERSCHEMA)
+        QALutl_get_ss_error();
+    QALuco_raise(QALE_INTERFACE);
+}
+
+void QALuco_trace(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    QALXcom_voutput_debug(format, args);
+    va_end(args);
+}

@@ -39,6 +39,15 @@ struct FkTypeSteps {
     int (*finish)(Gadget *g);                  /* set-up after loading or a change */
     void (*scale)(Gadget *g, double fx, double fy); /* after the common scaling */
     void (*release)(Gadget *g);                /* frees what the extension owns */
+    /* Steps of the gadget operations (fk_gadgetops.cpp); NULL: the generic
+       behaviour written there. */
+    void (*set_value)(Gadget *g, double v);    /* value types: clamp, redraw, pass on */
+    void (*draw)(Gadget *g);                   /* draws a gadget marked drawn */
+    void (*erase)(Gadget *g);                  /* takes a drawn gadget off the screen */
+    void (*layout)(Gadget *g);                 /* re-lays out parts after a move or resize */
+    int (*set_text)(Gadget *g, const char *text); /* fields: the active row */
+    char *(*text_copy)(Gadget *g);             /* fields: owned copy of the active row; NULL: no memory */
+    void (*own_state)(Gadget *g, uint32_t bit); /* own step after PN_HILITED or PN_NOT_ENABLED changed */
 };
 /* The row of type, or NULL when the type cannot be created. */
 const FkTypeSteps *fk_type_steps(int type);
@@ -121,11 +130,14 @@ void fk_form_keep_on_screen(Form *form);
 void fk_form_set_size(Form *form, int width, int height);
 void fk_form_set_location(Form *form, int x, int y);
 int fk_needs_downsizing(const Form *form, int screen_w, int screen_h, double *factor);
+/* Scales a loaded form by (a, b) from its orig size and location. */
+void fk_form_scale_on_load(Form *form, double a, double b);
 /* Reads form file file_name into a complete form that is neither registered
    nor linked for sequencing.  out form: NULL on failure. */
 int fk_form_load(int label, const char *file_name, PN_NotifyRoutine routine, Form **form);
-/* Reads a form from bytes already in memory; name is the form's name (may be
-   empty).  Used by fk_form_load. */
+/* Builds form (made by fk_form_alloc, its name already set; empty: no file)
+   from the form file bytes data[0..size): everything after the file is in
+   memory.  On failure the caller frees the form. */
 int fk_form_read(Form *form, const uint8_t *data, size_t size);
 
 /* ---- Library state ---------------------------------------------------- */
@@ -149,7 +161,7 @@ struct FkLibrary {
     FkPathList symbol_path;
     int screen_width, screen_height;
     int min_width, min_height;
-    double scale_x, scale_y;
+    double scale_x = 1.0, scale_y = 1.0;
     HWND main_window;
     int quiet_mode;
     int native_mode;
@@ -183,6 +195,11 @@ int fk_registry_add(Form *form);
 void fk_registry_remove(Form *form);
 int fk_registry_contains(const Form *form);
 
+/* Displayed-forms list: append (deactivating the others for a temporary
+   window) and remove (reactivating them). */
+int fk_displayed_append(Form *form);
+void fk_displayed_remove(Form *form);
+
 /* Paths: parse text into list (set empties it first). */
 int fk_path_set(FkPathList *list, const char *text, int append);
 void fk_path_free(FkPathList *list);
@@ -193,5 +210,29 @@ int fk_path_search(const FkPathList *list, const char *name, const char *fallbac
 
 /* Sequence and tab-group links of a freshly loaded form. */
 void fk_link_sequence(Form *form);
+
+/* ---- Form and gadget operations (fk_formops.cpp, fk_gadgetops.cpp) ---- */
+/* 0 user notification, 1 initial notification, 2 asked for by the
+   application (PNg_call_notification_routine). */
+extern int fk_last_notification_type;
+/* Frees the hit-testing list of PNf_find_by_point; PN_exit calls it. */
+void fk_formops_release(void);
+/* Forgets a gadget about to be freed: form references to it, cached
+   pass-data targets and the hit-testing list. */
+void fk_gadget_forget(Gadget *g);
+/* Sends g's value (or text) on to its pass-data gadget; cycles stop. */
+void fk_pass_data_on(Gadget *g);
+/* Set state: value v, redraw, single-select, pass data. */
+void fk_gadget_set_state(Gadget *g, double v);
+/* The generic display and erase of one gadget (members included). */
+void fk_gadget_display(Gadget *g);
+void fk_gadget_erase(Gadget *g);
+/* Redraws a drawn gadget now (its rectangle on the form's window, or its
+   own window). */
+void fk_gadget_redraw(Gadget *g);
+/* Moves the keyboard focus from g along the sequence (backwards: previous). */
+void fk_focus_move(Gadget *g, int backwards);
+/* Re-finishes g through its type's finish step. */
+int fk_gadget_refinish(Gadget *g);
 
 #endif

@@ -1,0 +1,85 @@
+/*
+ * fk_types.cpp - the one table of per-type steps, the library-wide steps
+ * and the control window classes.  A type's code registers its steps here.
+ */
+#include "fk_core.h"
+
+void fld_init(Gadget *g);
+void mcf_init(Gadget *g);
+void btn_init(Gadget *g);
+void tgl_init(Gadget *g);
+void chk_init(Gadget *g);
+void chk_release(Gadget *g);
+void sld_init(Gadget *g);
+void sld_release(Gadget *g);
+void dial_init(Gadget *g);
+void dial_release(Gadget *g);
+void gauge_init(Gadget *g);
+void gauge_release(Gadget *g);
+void scrl_release(Gadget *g);
+void spin_init(Gadget *g);
+void line_init(Gadget *g);
+void text_init(Gadget *g);
+void native_init(Gadget *g);
+
+/* Rows leave out the steps a type does not have. */
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+/* Indexed by type code.  Each row names its steps by member (in the order
+   of FkTypeSteps); a step left out is NULL.  Rows 15 and 16 are no types. */
+static const FkTypeSteps fk_steps[] = {
+    /* PN_GROUP */ {.creatable = 1, .ext_size = sizeof(GroupExt)},
+    /* PN_SLIDER */ {.creatable = 1, .ext_size = sizeof(SliderExt), .init = sld_init, .release = sld_release},
+    /* PN_TOGGLE */ {.creatable = 1, .ext_size = sizeof(ToggleExt), .init = tgl_init, .release = tgl_release},
+    /* PN_FIELD */ {.creatable = 1, .ext_size = sizeof(FieldExt), .init = fld_init, .release = fld_release},
+    /* PN_CHECKLIST */ {.creatable = 1, .ext_size = sizeof(CheckExt), .init = chk_init, .release = chk_release},
+    /* PN_DIAL */ {.creatable = 1, .ext_size = sizeof(DialExt), .init = dial_init, .release = dial_release},
+    /* PN_TEXT */ {.creatable = 1, .ext_size = sizeof(TextExt), .init = text_init},
+    /* PN_BUTTON */ {.creatable = 1, .ext_size = sizeof(ButtonExt), .init = btn_init, .release = btn_release},
+    /* PN_LINE */ {.creatable = 1, .ext_size = sizeof(LineExt), .init = line_init},
+    /* PN_GAUGE */ {.creatable = 1, .ext_size = sizeof(GaugeExt), .init = gauge_init, .release = gauge_release},
+    /* PN_RECT */ {.creatable = 1, .ext_size = sizeof(LineExt), .init = line_init},
+    /* PN_SYM */ {.creatable = 1, .ext_size = 0},
+    /* PN_SCROLL */ {.creatable = 1, .ext_size = sizeof(ScrollExt), .release = scrl_release},
+    /* PN_MULTI_COL */ {.creatable = 1, .ext_size = sizeof(MultiColExt), .init = mcf_init, .release = mcf_release},
+    /* PN_BEZEL */ {.creatable = 1, .ext_size = 0},
+    /* 15: not a gadget type */ {},
+    /* 16: not a gadget type */ {},
+    /* PN_SPIN */ {.creatable = 1, .ext_size = sizeof(SpinExt), .init = spin_init},
+    /* PN_GROUP_BOX */ {.creatable = 1, .ext_size = 0},
+    /* PN_NATIVE_FIELD */ {.creatable = 1, .ext_size = sizeof(NativeExt), .init = native_init, .release = native_release},
+};
+
+const FkTypeSteps *fk_type_steps(int type)
+{
+    if (type < 0 || type >= (int)(sizeof fk_steps / sizeof fk_steps[0]))
+        return NULL;
+    return fk_steps[type].creatable ? &fk_steps[type] : NULL;
+}
+
+FkLibrarySteps fk_library_steps = {};
+
+/* Control classes, in registration order; each type's code supplies its
+   register routine (NULL until then: nothing is registered). */
+const FkWindowClassRow fk_window_classes[] = {
+    {"PnOrButtonClass", NULL},
+    {"PnOrCheckListClass", NULL},
+    {"PnOrToggleClass", NULL},
+    {"PNOrFieldClass", NULL},
+    {"PnOrMCFClass", NULL},
+    {"PnOrDialClass", NULL},
+    {"PnOrGaugeClass", NULL},
+    {"PnOrSliderClass", NULL},
+    {"PnOrScrollbarClass", NULL},
+    {"PnOrSpinClass", NULL},
+    {"PnOrLadderClass", NULL},
+    {"PnOrRowSelClass", NULL},
+};
+const int fk_window_class_count = (int)(sizeof fk_window_classes / sizeof fk_window_classes[0]);
+
+static LRESULT CALLBACK fk_default_form_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+WNDPROC fk_form_window_proc = fk_default_form_proc;

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Writes the library's form window icon (32 x 32, 32-bit) from the picture
+below: a small window with a title bar and two gadgets."""
+import struct
+import sys
+
+PICTURE = """
+................................
+.##############################.
+.#bbbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
+.#bbbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
+.#bbbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
+.#bbbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
+.##############################.
+.#gggggggggggggggggggggggggggggg#
+.#gggggggggggggggggggggggggggggg#
+.#ggwwwwwwwwwwwwwwwwwwwwwwwwwgg#.
+.#ggw.......................wgg#.
+.#ggw.......................wgg#.
+.#ggwwwwwwwwwwwwwwwwwwwwwwwwwgg#.
+.#gggggggggggggggggggggggggggggg#
+.#gggggggggggggggggggggggggggggg#
+.#ggwwwwwwwwwwwwwwwwwwwwwwwwwgg#.
+.#ggw.......................wgg#.
+.#ggw.......................wgg#.
+.#ggwwwwwwwwwwwwwwwwwwwwwwwwwgg#.
+.#gggggggggggggggggggggggggggggg#
+.#gggggggggggggggggggggggggggggg#
+.#gggggggggggggggggggg########gg#
+.#ggggggggggggggggggg#wwwwwwww#g#
+.#ggggggggggggggggggg#wwwwwwww#g#
+.#ggggggggggggggggggg#wwwwwwww#g#
+.#gggggggggggggggggggg########gg#
+.#gggggggggggggggggggggggggggggg#
+.#gggggggggggggggggggggggggggggg#
+.##############################.
+................................
+................................
+................................
+"""
+
+COLOURS = {  # B, G, R, A
+    '.': (0, 0, 0, 0),
+    '#': (0, 0, 0, 255),
+    'b': (0x80, 0, 0, 255),
+    'g': (0xC0, 0xC0, 0xC0, 255),
+    'w': (0xFF, 0xFF, 0xFF, 255),
+}
+
+
+def main(path):
+    rows = [r for r in PICTURE.strip('\n').split('\n')]
+    size = 32
+    rows = [(r + '.' * size)[:size] for r in rows][:size]
+    pixels = bytearray()
+    mask = bytearray()
+    for row in reversed(rows):  # bottom-up
+        bits = 0
+        for x, ch in enumerate(row):
+            pixels += bytes(COLOURS.get(ch, COLOURS['.']))
+            if ch == '.':
+                bits |= 1 << (31 - x)
+        mask += struct.pack('>I', bits)
+    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
+    image = header + pixels + mask
+    icondir = struct.pack('<HHH', 0, 1, 1)
+    entry = struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(image), 6 + 16)
+    with open(path, 'wb') as f:
+        f.write(icondir + entry + image)
+
+
+if __name__ == '__main__':
+    main(sys.argv[1])

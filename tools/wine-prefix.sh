@@ -18,6 +18,11 @@ start)
         wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
         # Keep crash dialogs off so a failing test ends instead of waiting.
         wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+        # The desktop process that wineboot started still uses the default
+        # driver (and fails without a display): end it, so the next start
+        # picks the null driver up and windows such as message boxes work.
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
         touch "$WINEPREFIX/.qf-ready"
     fi
     # Programs whose name ends in _win95 see GetVersion report Windows 95.

@@ -17,18 +17,6 @@ namespace {
 #define QALUTL_NOT_YET(name) \
     void name(std::intptr_t) { not_available(#name); }
 
-QALUTL_NOT_YET(QALutl_prep)
-QALUTL_NOT_YET(QALutl_execimm)
-QALUTL_NOT_YET(QALutl_exec)
-QALUTL_NOT_YET(QALutl_fetch)
-QALUTL_NOT_YET(QALutl_close)
-QALUTL_NOT_YET(QALutl_clear)
-QALUTL_NOT_YET(QALutl_clear_async)
-QALUTL_NOT_YET(QALutl_parm)
-QALUTL_NOT_YET(QALutl_show_input_parms)
-QALUTL_NOT_YET(QALutl_show_output_parms)
-QALUTL_NOT_YET(QALutl_test_wait)
-QALUTL_NOT_YET(QALutl_show_async_ids)
 QALUTL_NOT_YET(QALutl_show_app_memory)
 QALUTL_NOT_YET(QALutl_show_cli_memory)
 QALUTL_NOT_YET(QALutl_show_app_stmts)
@@ -53,9 +41,3 @@ QALUTL_NOT_YET(QALutl_show_ss_def)
 QALUTL_NOT_YET(QALutl_show_ss_names)
 QALUTL_NOT_YET(QALutl_start_client)
 QALUTL_NOT_YET(QALutl_stop_client)
-
-void QALutl_query(const char *text)
-{
-    QALUCO_TRACE(QALuco_debug_utl, "QALutl_query(%s)\n", text);
-    not_available("QALutl_query");
-}

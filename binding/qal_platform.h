@@ -22,7 +22,7 @@ void free_library(void *library);
 unsigned long version_word();
 
 // --- Configuration store (registry / QAL.INI on Windows, an INI-style file
-// on other systems; see README for its place) ---------------------------------
+// on other systems; binding/README.md says where) -----------------------------
 // Reads a string value of a key below HKEY_LOCAL_MACHINE. Returns 0 when read,
 // 1010 when the key does not open or the value cannot be read. A value that
 // does not fit into size bytes with its terminator cannot be read (as with

@@ -7,6 +7,8 @@
 #include <type_traits>
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
+// jmp_buf carries an alignment attribute that a template argument drops.
+#pragma GCC diagnostic ignored "-Wignored-attributes"
 
 #if defined(_WIN32)
 #define QALFAKE_EXPORT

@@ -1,0 +1,600 @@
+// Start and end of the interface, its parameters, switches, locations and
+// the diagnostic listings.
+#include "qal_internal.h"
+#include "qal_os.h"
+
+#include "sqlite3.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace qaldb {
+namespace {
+
+// Mode switches reported by QALXint_get_flags and the parameters record.
+// The engine commits every statement unless the caller opens a
+// transaction, compares text exactly and keeps trailing blanks.
+const int k_ansi_mode = 0;
+const int k_verify_mode = 0;
+const int k_autocommit_mode = 1;
+const int k_blankstrip_mode = 0;
+const int k_autorename_mode = 0;
+
+struct Language {
+    const char *name;
+    int code;
+};
+// Every language uses the English texts of the catalogue.
+const Language k_languages[] = {{"english", 0}, {"american", 0}, {"french", 1}, {"german", 2},
+                                {"italian", 3}, {"spanish", 4},  {"japanese", 5}};
+
+int language_code_of(const char *name)
+{
+    if (name == nullptr || *name == '\0')
+        return 0;
+    std::string n = lower(name);
+    for (const Language &l : k_languages)
+        if (n == l.name)
+            return l.code;
+    return -1;
+}
+
+const char *type_name(int t)
+{
+    switch (t) {
+    case QALX_SQL_UNKNOWN: return "UNKNOWN_TYPE";
+    case QALX_SQL_CHAR: return "CHAR";
+    case QALX_SQL_DECIMAL: return "DECIMAL";
+    case QALX_SQL_INTEGER: return "INTEGER";
+    case QALX_SQL_SMALLINT: return "SMALLINT";
+    case QALX_SQL_REAL: return "REAL";
+    case QALX_SQL_DOUBLE: return "DOUBLE";
+    case QALX_SQL_TIMESTAMP: return "TIMESTAMP";
+    case QALX_SQL_BINARY: return "BINARY";
+    case QALX_SQL_LONGCHAR: return "LONGCHAR";
+    default: return nullptr;
+    }
+}
+
+std::string tabs(int indent) { return std::string(indent > 0 && indent < 16 ? static_cast<std::size_t>(indent) : 0, '\t'); }
+
+void shutdown_all()
+{
+    join_all_async();
+    State &st = state();
+    std::vector<std::shared_ptr<Statement>> statements;
+    {
+        std::lock_guard<std::mutex> g(st.mx);
+        statements.swap(st.statements);
+        for (AsyncSlot &a : st.async) {
+            a.used = false;
+            a.done = false;
+            a.outcome = Outcome();
+        }
+    }
+    statements.clear(); // finalizes each statement before its connection closes
+    close_all_connections();
+}
+
+int print_sqlda(QALXprint_fn out, const sqlda *d, const char *what)
+{
+    if (!out || !d)
+        return QALX_E_BAD_ARGUMENT;
+    out("%s sqlda: sqln %d sqld %d\n", what, d->sqln, d->sqld);
+    if (d->sqlvar)
+        for (int i = 0; i < d->sqld && i < d->sqln; ++i) {
+            out("\tsqlvar[%d]:\n", i);
+            QALXcom_output_sqlvar(out, &d->sqlvar[i], 2);
+        }
+    return 0;
+}
+
+} // namespace
+} // namespace qaldb
+
+using namespace qaldb;
+
+extern "C" {
+
+// Starts the interface. language: a language name (QAL_LANGUAGE) or null
+// for English; an unknown name fails with QALX_E_BAD_ARGUMENT. Calling it
+// again is harmless.
+int QALXAPI QALXinitialize(const char *language)
+{
+    return entry_guard([&] {
+        int code = language_code_of(language);
+        if (code < 0)
+            fail(QALX_E_BAD_ARGUMENT, std::string("unknown language ") + language);
+        State &st = state();
+        {
+            std::lock_guard<std::mutex> g(st.mx);
+            st.language = code;
+            st.initialized = true;
+            if (st.statements.empty())
+                st.statements.resize(k_max_statements);
+            if (st.client.protocol == '\0')
+                st.client.protocol = 'M';
+            if (st.schema_file.protocol == '\0')
+                st.schema_file.protocol = 'M';
+        }
+        set_sqlcode_only(0);
+    });
+}
+
+// Ends the interface's work: waits for the asynchronous statements, frees
+// every statement and closes every database.
+int QALXAPI QALXterminate(void)
+{
+    shutdown_all();
+    {
+        std::lock_guard<std::mutex> g(state().mx);
+        state().initialized = false;
+    }
+    set_sqlcode_only(0);
+    return 0;
+}
+
+// The client is the engine inside this library: starting it opens the
+// default schema's database.
+int QALXAPI QALXstart_client(void)
+{
+    return entry_guard([&] {
+        connection_for(default_schema_name());
+        set_sqlcode_only(0);
+    });
+}
+
+// Stopping it frees every statement and closes every database.
+int QALXAPI QALXstop_client(void)
+{
+    shutdown_all();
+    set_sqlcode_only(0);
+    return 0;
+}
+
+int QALXAPI QALXget_parameters(QALXparameters *p)
+{
+    return entry_guard([&] {
+        if (p == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no record");
+        std::memset(p, 0, sizeof *p);
+        p->max_schemas = 1000;
+        p->max_databases = 1000;
+        p->max_async = QALX_MAX_TRANSACTIONS;
+        p->max_cursors = k_max_statements;
+        p->max_columns = k_max_columns;
+        p->max_statements = k_max_statements;
+        p->max_statement_text = k_max_statement_text;
+        p->max_message_text = 511;
+        p->busy_timeout_ms = 5000;
+        p->ansi_mode = k_ansi_mode;
+        p->verify_mode = k_verify_mode;
+        p->autocommit_mode = k_autocommit_mode;
+        p->blankstrip_mode = k_blankstrip_mode;
+        p->autorename_mode = k_autorename_mode;
+        std::string path = schema_file_path();
+        State &st = state();
+        {
+            std::lock_guard<std::mutex> g(st.mx);
+            p->schema_file = st.schema_file;
+            p->language_code = st.language;
+            p->client = st.client;
+        }
+        if (p->schema_file.protocol == '\0')
+            p->schema_file.protocol = 'M';
+        if (p->client.protocol == '\0')
+            p->client.protocol = 'M';
+        copy_text(p->schema_file.file_name, sizeof p->schema_file.file_name, path);
+        set_sqlcode_only(0);
+    });
+}
+
+// Switches: ANSI mode, the bit set of the trace switches (1 sql, 2 api,
+// 4 async, 8 schema), verify, autocommit, blank strip and auto-rename modes.
+int QALXAPI QALXint_get_flags(int *ansi, int *bits, int *verify, int *autocommit, int *blankstrip, int *autorename)
+{
+    return entry_guard([&] {
+        if (!ansi || !bits || !verify || !autocommit || !blankstrip || !autorename)
+            fail(QALX_E_BAD_ARGUMENT, "missing out-parameter");
+        *ansi = k_ansi_mode;
+        *bits = (debug_on(DBG_SQL) ? 1 : 0) | (debug_on(DBG_API) ? 2 : 0) | (debug_on(DBG_ASYNC) ? 4 : 0) |
+                (debug_on(DBG_SCHEMA) ? 8 : 0);
+        *verify = k_verify_mode;
+        *autocommit = k_autocommit_mode;
+        *blankstrip = k_blankstrip_mode;
+        *autorename = k_autorename_mode;
+        set_sqlcode_only(0);
+    });
+}
+
+int QALXAPI QALXget_ansi_mode(void) { return k_ansi_mode; }
+int QALXAPI QALXget_verify_mode(void) { return k_verify_mode; }
+int QALXAPI QALXget_autocommit_mode(void) { return k_autocommit_mode; }
+int QALXAPI QALXget_blankstrip_mode(void) { return k_blankstrip_mode; }
+int QALXAPI QALXget_autorename_mode(void) { return k_autorename_mode; }
+
+int QALXAPI QALXget_app_version(char *version, int size)
+{
+    if (!version || size <= 0)
+        return QALX_E_BAD_ARGUMENT;
+    copy_text(version, static_cast<std::size_t>(size), "05.03.01.25");
+    return 0;
+}
+
+// Only the same machine ('M') can run the client; a remote one fails with
+// QALX_E_NOT_SUPPORTED and leaves the location unchanged.
+int QALXAPI QALXlocate_client(const QALXclient_location *location)
+{
+    return entry_guard([&] {
+        if (location == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no location");
+        if (location->protocol != 'M')
+            fail(QALX_E_NOT_SUPPORTED, std::string("client protocol '") + location->protocol + "'");
+        std::lock_guard<std::mutex> g(state().mx);
+        state().client = *location;
+        std::memset(state().client.password, 0, sizeof state().client.password);
+        state().client.netaddr[sizeof state().client.netaddr - 1] = '\0';
+        state().client.user[sizeof state().client.user - 1] = '\0';
+    });
+}
+
+int QALXAPI QALXget_client_location(QALXclient_location *location)
+{
+    return entry_guard([&] {
+        if (location == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no location");
+        {
+            std::lock_guard<std::mutex> g(state().mx);
+            *location = state().client;
+        }
+        if (location->protocol == '\0')
+            location->protocol = 'M';
+        set_sqlcode_only(0);
+    });
+}
+
+// Network addresses of the client machines: 32-byte names, as for the
+// name lists (only "localhost" here).
+int QALXAPI QALXint_get_client_addresses(char *addresses, int *count)
+{
+    if (!count)
+        return QALX_E_BAD_ARGUMENT;
+    if (!addresses) {
+        *count = 1;
+        return 0;
+    }
+    if (*count >= 1) {
+        copy_text(addresses, QALX_NAME_SIZE, "localhost");
+        *count = 1;
+    }
+    return 0;
+}
+
+int QALXAPI QALXint_get_language_code(const char *language) { return language_code_of(language) < 0 ? QALX_E_BAD_ARGUMENT : language_code_of(language); }
+
+int QALXAPI QALXget_language_name(char *name, int size)
+{
+    if (!name || size <= 0)
+        return QALX_E_BAD_ARGUMENT;
+    int code;
+    {
+        std::lock_guard<std::mutex> g(state().mx);
+        code = state().language;
+    }
+    for (const Language &l : k_languages)
+        if (l.code == code) {
+            copy_text(name, static_cast<std::size_t>(size), l.name);
+            return 0;
+        }
+    copy_text(name, static_cast<std::size_t>(size), "english");
+    return 0;
+}
+
+// sqltype code of a type name (any case), or QALX_E_BAD_ARGUMENT.
+int QALXAPI QALXget_qal_sqltype_code(const char *name)
+{
+    if (!name)
+        return QALX_E_BAD_ARGUMENT;
+    for (int t = 0; t <= 16; ++t)
+        if (const char *n = type_name(t))
+            if (QALXcom_strcmp_ic(n, name) == 0)
+                return t;
+    return QALX_E_BAD_ARGUMENT;
+}
+
+int QALXAPI QALXget_qal_sqltype_string(int sqltype, char *name, int size)
+{
+    if (!name || size <= 0)
+        return QALX_E_BAD_ARGUMENT;
+    const char *n = type_name(sqltype);
+    copy_text(name, static_cast<std::size_t>(size), n ? n : "UNKNOWN_TYPE");
+    return n ? 0 : QALX_E_BAD_ARGUMENT;
+}
+
+// Windows 95 family 1, Win32s 2, Windows NT 3.10 -1, other NT (and every
+// other system) -2.
+int QALXAPI QALXget_platform(void)
+{
+    unsigned long v = qalos::version_word();
+    unsigned major = v & 0xff, minor = (v >> 8) & 0xff;
+    if (v & 0x80000000UL)
+        return major > 3 ? 1 : 2;
+    return major == 3 && minor == 10 ? -1 : -2;
+}
+
+// Install directory of the interface: the directory above the library's
+// "lib" directory (or the library's own directory when it is not in one).
+// The version and option arguments are accepted and not used: this
+// library is the version it is. development is set to 0.
+int QALXAPI QALXcom_get_qaldir(const char *product, int major, int minor, int release, int what, int option,
+                               int reserved1, char *directory, int *development, int reserved2)
+{
+    (void)major, (void)minor, (void)release, (void)what, (void)option, (void)reserved1, (void)reserved2;
+    if (!product || !directory)
+        return QALX_E_BAD_ARGUMENT;
+    copy_text(directory, QALX_MAX_PATH, install_directory());
+    if (development)
+        *development = 0;
+    return 0;
+}
+
+// <install>/bin/<program>.exe (no .exe outside Windows).
+int QALXAPI QALXcom_generate_local_exe_path(const char *program, char *path, int size)
+{
+    if (!program || !path || size <= 0)
+        return QALX_E_BAD_ARGUMENT;
+    char sep = qalos::path_separator();
+    std::string p = install_directory() + sep + "bin" + sep + program + (sep == '\\' ? ".exe" : "");
+    if (p.size() >= static_cast<std::size_t>(size))
+        return QALX_E_BAD_ARGUMENT;
+    copy_text(path, static_cast<std::size_t>(size), p);
+    return 0;
+}
+
+// <install>/lang/<language> (the texts themselves are compiled in).
+int QALXAPI QALXcom_qal_lang_dir(const char *language, char *directory, int size)
+{
+    if (!directory || size <= 0)
+        return QALX_E_BAD_ARGUMENT;
+    char sep = qalos::path_separator();
+    std::string p = install_directory() + sep + "lang" + sep + (language && *language ? lower(language) : "english");
+    if (p.size() >= static_cast<std::size_t>(size))
+        return QALX_E_BAD_ARGUMENT;
+    copy_text(directory, static_cast<std::size_t>(size), p);
+    return 0;
+}
+
+const char *QALXAPI QALXcom_get_execute_mode_name(int mode)
+{
+    return mode == QALX_MODE_SYNC ? "SYNCHRONOUS" : mode == QALX_MODE_ASYNC ? "ASYNCHRONOUS" : "UNKNOWN";
+}
+
+// --- Listings ----------------------------------------------------------------
+
+int QALXAPI QALXcom_output_sqlvar(QALXprint_fn out, const sqlvar *v, int indent)
+{
+    if (!out || !v)
+        return QALX_E_BAD_ARGUMENT;
+    std::string t = tabs(indent);
+    int n = v->sqlname.length < 0 ? 0 : v->sqlname.length > 34 ? 34 : v->sqlname.length;
+    const char *tn = type_name(v->sqltype);
+    out("%ssqlname:%.*s\n", t.c_str(), n, v->sqlname.data);
+    out("%ssqltype:%d (%s) sqllen:%d sqlscale:%d sqlnull:%d\n", t.c_str(), v->sqltype, tn ? tn : "?", v->sqllen,
+        v->sqlscale, v->sqlnull);
+    out("%ssqldata:%p sqlind:%p", t.c_str(), static_cast<const void *>(v->sqldata), static_cast<const void *>(v->sqlind));
+    if (v->sqlind)
+        out(" (%d)", *v->sqlind);
+    out("\n");
+    return 0;
+}
+
+int QALXAPI QALXcom_output_schema_info(QALXprint_fn out, const QALXschema_info *s, int indent)
+{
+    if (!out || !s)
+        return QALX_E_BAD_ARGUMENT;
+    std::string t = tabs(indent);
+    out("%sSchema:   %.32s%s\n", t.c_str(), s->name, s->is_default ? " (default)" : "");
+    out("%sDatabase: %.32s\n", t.c_str(), s->database);
+    return 0;
+}
+
+int QALXAPI QALXcom_output_db_info(QALXprint_fn out, const QALXdb_info *d, int indent)
+{
+    if (!out || !d)
+        return QALX_E_BAD_ARGUMENT;
+    std::string t = tabs(indent);
+    out("%sDatabase: %.32s\n", t.c_str(), d->name);
+    out("%sFile:     %.1024s\n", t.c_str(), d->file_name);
+    return 0;
+}
+
+int QALXAPI QALXint_show_app_stmts(QALXprint_fn out)
+{
+    if (!out)
+        return QALX_E_BAD_ARGUMENT;
+    State &st = state();
+    std::vector<std::shared_ptr<Statement>> list;
+    {
+        std::lock_guard<std::mutex> g(st.mx);
+        for (const auto &s : st.statements)
+            if (s)
+                list.push_back(s);
+    }
+    out("\nAPPLICATION STATEMENTS:\n");
+    for (const auto &s : list)
+        out("Statement %d: schema %s, %zu parameters, %zu columns%s\n\t%s\n", s->id,
+            s->schema_command ? "(schema statement)" : s->schema.c_str(), s->params.size(), s->columns.size(),
+            s->immediate ? ", asynchronous execute immediate" : "", s->text.c_str());
+    set_sqlcode_only(0);
+    return 0;
+}
+
+int QALXAPI QALXint_show_async_stmts(QALXprint_fn out)
+{
+    if (!out)
+        return QALX_E_BAD_ARGUMENT;
+    State &st = state();
+    out("\nASYNCHRONOUS STATEMENTS:\n");
+    std::lock_guard<std::mutex> g(st.mx);
+    for (int i = 0; i < QALX_MAX_TRANSACTIONS; ++i) {
+        const AsyncSlot &a = st.async[i];
+        if (!a.used)
+            continue;
+        out("Async id %d: %s of statement %d, %s", i, a.operation.c_str(), a.stmt_id,
+            !a.done ? "running" : a.outcome.sqlcode < 0 ? "failed" : a.outcome.sqlcode == 100 ? "end of data" : "complete");
+        if (a.done)
+            out(" (sqlcode %d)", a.outcome.sqlcode);
+        out("\n");
+    }
+    return 0;
+}
+
+int QALXAPI QALXint_show_app_memory(QALXprint_fn out)
+{
+    if (!out)
+        return QALX_E_BAD_ARGUMENT;
+    State &st = state();
+    int statements = 0, asyncs = 0;
+    {
+        std::lock_guard<std::mutex> g(st.mx);
+        for (const auto &s : st.statements)
+            statements += s ? 1 : 0;
+        for (const AsyncSlot &a : st.async)
+            asyncs += a.used ? 1 : 0;
+    }
+    out("\nAPPLICATION MEMORY:\n");
+    out("Statements in use:             %d of %d\n", statements, static_cast<int>(k_max_statements));
+    out("Asynchronous statements:       %d of %d\n", asyncs, QALX_MAX_TRANSACTIONS);
+    return 0;
+}
+
+int QALXAPI QALXint_show_cli_memory(QALXprint_fn out)
+{
+    if (!out)
+        return QALX_E_BAD_ARGUMENT;
+    out("\nCLIENT MEMORY:\n");
+    out("Engine memory in use:          %lld bytes\n", static_cast<long long>(sqlite3_memory_used()));
+    out("Engine memory high water mark: %lld bytes\n", static_cast<long long>(sqlite3_memory_highwater(0)));
+    return 0;
+}
+
+// Engine statements of each open database.
+int QALXAPI QALXint_show_cli_stmts(QALXprint_fn out)
+{
+    if (!out)
+        return QALX_E_BAD_ARGUMENT;
+    State &st = state();
+    std::vector<std::shared_ptr<Connection>> conns;
+    {
+        std::lock_guard<std::mutex> g(st.mx);
+        conns = st.connections;
+    }
+    out("\nCLIENT STATEMENTS:\n");
+    for (const auto &c : conns) {
+        out("Schema %s:\n", c->schema.c_str());
+        sqlite3_mutex_enter(sqlite3_db_mutex(c->db));
+        for (sqlite3_stmt *s = sqlite3_next_stmt(c->db, nullptr); s; s = sqlite3_next_stmt(c->db, s))
+            out("\t%s%s\n", sqlite3_stmt_busy(s) ? "(open) " : "", sqlite3_sql(s) ? sqlite3_sql(s) : "");
+        sqlite3_mutex_leave(sqlite3_db_mutex(c->db));
+    }
+    return 0;
+}
+
+// The open databases by schema (the interface's lookup of connections).
+int QALXAPI QALXint_show_cli_hash_table(QALXprint_fn out)
+{
+    if (!out)
+        return QALX_E_BAD_ARGUMENT;
+    State &st = state();
+    out("\nCLIENT SCHEMA TABLE:\n");
+    std::lock_guard<std::mutex> g(st.mx);
+    int i = 0;
+    for (const auto &c : st.connections)
+        out("%3d  %-31s -> %s\n", i++, c->schema.c_str(), c->file.c_str());
+    return 0;
+}
+
+// The database servers: one engine per open database, inside this process.
+int QALXAPI QALXint_show_cli_servers(QALXprint_fn out)
+{
+    if (!out)
+        return QALX_E_BAD_ARGUMENT;
+    State &st = state();
+    out("\nDATABASE SERVERS:\n");
+    std::lock_guard<std::mutex> g(st.mx);
+    for (const auto &c : st.connections)
+        out("SQLite %s in process, schema %s, %s%s\n", sqlite3_libversion(), c->schema.c_str(), c->file.c_str(),
+            sqlite3_get_autocommit(c->db) ? "" : " (in a transaction)");
+    return 0;
+}
+
+int QALXAPI QALXint_show_cli_struct_mgrs(QALXprint_fn out)
+{
+    if (!out)
+        return QALX_E_BAD_ARGUMENT;
+    out("\nSTRUCTURE MANAGERS:\n");
+    out("None: the engine manages its own structures.\n");
+    return 0;
+}
+
+// --- Record and playback: the printing entries work; recording and
+// playing back are not supported. ---------------------------------------------
+
+int QALXAPI QALXrap_initialize(const char *file_name)
+{
+    return QALXint_set_error(static_cast<unsigned>(QALX_E_NOT_SUPPORTED),
+                             code_message(QALX_E_NOT_SUPPORTED, std::string("record file ") + (file_name ? file_name : "")).c_str());
+}
+int QALXAPI QALXcom_read_rap_file(const char *file_name, QALXprint_fn out)
+{
+    (void)out;
+    return QALXrap_initialize(file_name);
+}
+int QALXAPI QALXrap_print_input_sqlda(QALXprint_fn out, const sqlda *d) { return print_sqlda(out, d, "Input"); }
+int QALXAPI QALXrap_print_output_sqlda(QALXprint_fn out, const sqlda *d) { return print_sqlda(out, d, "Output"); }
+int QALXAPI QALXrap_print_describe_sqlda(QALXprint_fn out, const sqlda *d) { return print_sqlda(out, d, "Describe"); }
+int QALXAPI QALXrap_print_test_sqlda(QALXprint_fn out, const sqlda *d) { return print_sqlda(out, d, "Test"); }
+
+int QALXAPI QALXrap_print_client_parms(QALXprint_fn out, const QALXclient_location *l)
+{
+    if (!out || !l)
+        return QALX_E_BAD_ARGUMENT;
+    out("Client: protocol %c netaddr %.29s user %.32s version %d.%d\n", l->protocol ? l->protocol : ' ', l->netaddr,
+        l->user, l->major, l->minor);
+    return 0;
+}
+
+int QALXAPI QALXrap_print_schema_file_parms(QALXprint_fn out, const QALXschema_file_location *l)
+{
+    if (!out || !l)
+        return QALX_E_BAD_ARGUMENT;
+    out("Schema file: protocol %c netaddr %.29s user %.32s file %.241s\n", l->protocol ? l->protocol : ' ', l->netaddr,
+        l->user, l->file_name);
+    return 0;
+}
+
+// 0 when two output descriptors hold the same types and values, 1 when not.
+int QALXAPI QALXrap_compare_fetch(const sqlda *a, const sqlda *b)
+{
+    if (!a || !b)
+        return QALX_E_BAD_ARGUMENT;
+    if (a->sqld != b->sqld || !a->sqlvar || !b->sqlvar)
+        return 1;
+    for (int i = 0; i < a->sqld; ++i) {
+        const sqlvar &x = a->sqlvar[i], &y = b->sqlvar[i];
+        if (x.sqltype != y.sqltype || x.sqllen != y.sqllen)
+            return 1;
+        bool xn = x.sqlind && *x.sqlind < 0, yn = y.sqlind && *y.sqlind < 0;
+        if (xn != yn)
+            return 1;
+        if (xn || !x.sqldata || !y.sqldata)
+            continue;
+        bool text = x.sqltype == QALX_SQL_CHAR || x.sqltype == QALX_SQL_DECIMAL;
+        std::size_t n = x.sqllen < 0 ? 0 : static_cast<std::size_t>(x.sqllen);
+        if (text ? std::strncmp(x.sqldata, y.sqldata, n) != 0 : std::memcmp(x.sqldata, y.sqldata, n) != 0)
+            return 1;
+    }
+    return 0;
+}
+
+} // extern "C"

@@ -1,0 +1,200 @@
+// Shared state and helpers of the qaldb6 library (not part of the API).
+#ifndef QAL_INTERNAL_H
+#define QAL_INTERNAL_H
+
+#include "qaldb6.h"
+
+#include <condition_variable>
+#include <functional>
+#include <cstdarg>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qaldb {
+
+// An error inside the library. Thrown below the entries and caught at the
+// entry boundary (entry_guard), so no exception ever leaves the library.
+struct Error {
+    Error(int c = 0, std::string t = std::string()) : code(c), text(std::move(t)) {}
+    int code;              // interface code (0x8a94....)
+    std::string text;      // full message text
+    int position = 0;      // 1-based position in the statement text, 0 none
+    int engine_code = 0;   // SQLite's extended result code, 0 none
+    std::string engine_text;
+};
+
+[[noreturn]] void fail(int code, const std::string &detail = std::string());
+[[noreturn]] void fail_engine(int code, sqlite3 *db, int engine_rc, const std::string &statement = std::string());
+
+// Message of a code from the catalogue with the detail put in place of its
+// %s (or appended after ": " when the text has none).
+std::string code_message(int code, const std::string &detail);
+
+// Result of one operation: the sqlcode and, when negative, the error.
+struct Outcome {
+    int sqlcode = 0;
+    Error error;
+    std::string statement; // text of the statement the error concerns
+    int rows_changed = 0;
+    bool truncated = false;
+};
+
+// The sqlcode and communication areas that the synchronous entries report.
+void set_outcome(const Outcome &outcome);
+void set_sqlcode_only(int sqlcode);
+int current_sqlcode();
+qalca *interface_area();
+qalca *database_area();
+void fill_area(qalca *area, int sqlcode, const std::string &text, int position);
+
+// Runs an entry body; a thrown Error (or anything else) becomes a negative
+// sqlcode. Returns the sqlcode.
+template <class F> int entry_guard(F &&body, const char *statement = nullptr);
+int guard_error(const Error &e, const char *statement);
+int guard_unknown();
+
+// Error box text in the frame the batch utility uses (79 columns).
+std::string error_box(const std::string &heading, int code, const std::string &context, const std::string &text);
+
+// --- Global state --------------------------------------------------------
+struct Connection {
+    sqlite3 *db = nullptr;
+    std::string schema;
+    std::string file;
+    ~Connection();
+};
+
+struct Column {
+    short type = QALX_SQL_CHAR;
+    short len = 255;
+    short scale = QALX_NO_SCALE;
+    std::string name;
+};
+
+// Serialises the use of one statement in call order, also across the
+// asynchronous worker threads.
+class TicketLock {
+public:
+    unsigned take();
+    void wait(unsigned ticket);
+    void release();
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    unsigned next_ = 0;
+    unsigned serving_ = 0;
+};
+
+struct SchemaCommand; // schemas.cpp
+
+struct Statement {
+    TicketLock lock;
+    short id = -1;
+    std::string text;
+    std::string schema;
+    std::shared_ptr<Connection> conn;
+    sqlite3_stmt *stmt = nullptr;
+    std::shared_ptr<SchemaCommand> schema_command; // set for the interface's own statements
+    std::vector<Column> params;
+    std::vector<int> param_index; // SQLite parameter index of each described parameter
+    std::vector<Column> columns;
+    bool is_dml = false;
+    bool cursor_open = false;
+    bool row_pending = false;
+    bool at_end = false;
+    bool immediate = false; // slot of an asynchronous execute immediate
+    ~Statement();
+};
+
+struct AsyncSlot {
+    bool used = false;
+    bool done = false;
+    Outcome outcome;
+    short stmt_id = -1;
+    std::string operation;
+    std::thread worker;
+};
+
+struct State {
+    std::mutex mx;                        // guards everything below
+    std::condition_variable async_done;
+    bool initialized = false;
+    int language = 0;
+    std::vector<std::shared_ptr<Statement>> statements;
+    AsyncSlot async[QALX_MAX_TRANSACTIONS];
+    std::vector<std::shared_ptr<Connection>> connections;
+    std::string current_stmt_schema;
+    QALXclient_location client{};
+    QALXschema_file_location schema_file{};
+};
+
+State &state();
+
+// Settings reported through the parameters record.
+enum { k_max_statements = 100, k_max_columns = 1000, k_max_statement_text = 32767 };
+
+// --- Statements and schemas ------------------------------------------------
+std::shared_ptr<Statement> find_statement(short id);
+std::shared_ptr<Connection> connection_for(const std::string &schema);
+std::string default_schema_name();
+std::string schema_file_path();
+void close_all_connections();
+bool is_schema_statement(const char *text);
+std::shared_ptr<SchemaCommand> parse_schema_statement(const std::string &text);
+void run_schema_command(const SchemaCommand &command);
+// Members of a superschema, or the schema itself; fails for an unknown name.
+std::vector<std::string> superschema_members_or_schema(const std::string &name);
+
+// Operations run either at once or on a worker (async.cpp).
+Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool keep_input);
+Outcome op_fetch(const std::shared_ptr<Statement> &s, sqlda *output);
+Outcome op_close(const std::shared_ptr<Statement> &s);
+Outcome op_clear(const std::shared_ptr<Statement> &s);
+Outcome op_execute_immediate(const std::string &text, const std::shared_ptr<Statement> &s);
+Outcome capture(const std::function<Outcome()> &body, const std::string &statement);
+
+// Starts an operation on a worker. The ticket was taken on the statement in
+// call order; the worker waits for it. Returns the async id.
+int start_async(const std::shared_ptr<Statement> &s, unsigned ticket, const char *name,
+                std::function<Outcome()> body);
+void join_all_async();
+
+// --- Date-time -------------------------------------------------------------
+bool datetime_from_text(const char *text, const char *format, QALXdatetime &out, std::string &why);
+bool datetime_to_text(const QALXdatetime &value, const char *format, std::string &out);
+std::string datetime_engine_text(const QALXdatetime &value); // "YYYY-MM-DD HH:MM:SS"
+bool datetime_from_engine_text(const char *text, QALXdatetime &out);
+
+// --- Debug -----------------------------------------------------------------
+enum DebugFlag { DBG_SQL = 1, DBG_API = 2, DBG_ASYNC = 4, DBG_SCHEMA = 8 };
+bool debug_on(int flag);
+void debug_line(int flag, const char *format, ...);
+void debug_write(const char *format, va_list args);
+
+// Text helpers.
+std::string lower(std::string s);
+std::string trim(const std::string &s);
+void copy_text(char *target, std::size_t size, const std::string &text);
+std::string install_directory();
+
+template <class F> int entry_guard(F &&body, const char *statement)
+{
+    try {
+        body();
+        return current_sqlcode();
+    } catch (const Error &e) {
+        return guard_error(e, statement);
+    } catch (...) {
+        return guard_unknown();
+    }
+}
+} // namespace qaldb
+
+#endif

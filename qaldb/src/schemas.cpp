@@ -1,0 +1,893 @@
+// Schemas: the schema file, the interface's own schema statements and the
+// engine connection of each schema.
+//
+// Schema file (text, one entry a line, '#' starts a comment line):
+//   schema <name> <database file>      a relative file is beside the schema file
+//   default <name>
+//   grant <schema> <user>
+//   superschema <name> <member> <member> ...
+//   checksum <8 hex digits>           written by the interface
+// The built-in schema "memory" (an in-memory database) always exists and is
+// the default until the file names another.
+#include "qal_internal.h"
+#include "qal_os.h"
+
+#include "sqlite3.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qaldb {
+
+const char *const k_memory_schema = "memory";
+
+struct SchemaDef {
+    std::string name;
+    std::string file; // as written in the schema file
+};
+struct SuperDef {
+    std::string name;
+    std::vector<std::string> members;
+};
+struct SchemaFile {
+    std::vector<SchemaDef> schemas;
+    std::string default_name;
+    std::vector<std::pair<std::string, std::string>> grants;
+    std::vector<SuperDef> supers;
+    bool has_checksum = false;
+    unsigned stored_checksum = 0;
+    unsigned computed_checksum = 0;
+};
+
+struct SchemaCommand {
+    enum Kind { CREATE, DROP, DEFAULT, CREATE_SUPER, DROP_SUPER, GRANT, REVOKE } kind = CREATE;
+    std::string name;
+    std::string file;
+    std::string user;
+    std::vector<std::string> members;
+};
+
+namespace {
+
+bool same_name(const std::string &a, const std::string &b) { return lower(a) == lower(b); }
+
+unsigned checksum_of(const std::vector<std::string> &lines)
+{
+    unsigned h = 2166136261u; // FNV-1a over the entry lines
+    for (const std::string &l : lines) {
+        for (unsigned char c : l) {
+            h ^= c;
+            h *= 16777619u;
+        }
+        h ^= '\n';
+        h *= 16777619u;
+    }
+    return h;
+}
+
+std::vector<std::string> entry_lines(const SchemaFile &f)
+{
+    std::vector<std::string> lines;
+    for (const SchemaDef &s : f.schemas)
+        lines.push_back("schema " + s.name + " " + s.file);
+    if (!f.default_name.empty())
+        lines.push_back("default " + f.default_name);
+    for (const auto &g : f.grants)
+        lines.push_back("grant " + g.first + " " + g.second);
+    for (const SuperDef &s : f.supers) {
+        std::string l = "superschema " + s.name;
+        for (const std::string &m : s.members)
+            l += " " + m;
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+std::string directory_of(const std::string &path)
+{
+    std::string::size_type sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? std::string(".") : path.substr(0, sep);
+}
+
+// Reads the schema file; a missing file is an empty one. The checksum is
+// checked only when `check` is set.
+SchemaFile load_schema_file(bool check)
+{
+    SchemaFile f;
+    std::string path = schema_file_path();
+    std::ifstream in(path);
+    if (!in)
+        return f;
+    std::vector<std::string> lines;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::string t = trim(line);
+        if (t.empty() || t[0] == '#')
+            continue;
+        std::istringstream words(t);
+        std::string key;
+        words >> key;
+        key = lower(key);
+        if (key == "checksum") {
+            std::string hex;
+            words >> hex;
+            f.has_checksum = true;
+            f.stored_checksum = static_cast<unsigned>(std::strtoul(hex.c_str(), nullptr, 16));
+            continue;
+        }
+        lines.push_back(t);
+        if (key == "schema") {
+            SchemaDef d;
+            words >> d.name;
+            std::getline(words, d.file);
+            d.file = trim(d.file);
+            if (d.name.empty() || d.file.empty())
+                fail(QALX_E_SCHEMA_FILE, path + " line " + std::to_string(number) + ": schema needs a name and a file");
+            f.schemas.push_back(d);
+        } else if (key == "default") {
+            words >> f.default_name;
+        } else if (key == "grant") {
+            std::string s, u;
+            words >> s >> u;
+            f.grants.emplace_back(s, u);
+        } else if (key == "superschema") {
+            SuperDef d;
+            words >> d.name;
+            std::string m;
+            while (words >> m)
+                d.members.push_back(m);
+            f.supers.push_back(d);
+        } else {
+            fail(QALX_E_SCHEMA_FILE, path + " line " + std::to_string(number) + ": unknown entry '" + key + "'");
+        }
+    }
+    f.computed_checksum = checksum_of(lines);
+    if (check && f.has_checksum && f.stored_checksum != f.computed_checksum)
+        fail(QALX_E_SCHEMA_FILE, path + ": checksum does not match (restore it with the checksum command)");
+    return f;
+}
+
+void save_schema_file(const SchemaFile &f)
+{
+    std::string path = schema_file_path();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(directory_of(path)), ec);
+    std::string tmp = path + ".new";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        if (!out)
+            fail(QALX_E_SCHEMA_FILE, "cannot write " + tmp);
+        out << "# qaldb6 schema file\n";
+        std::vector<std::string> lines = entry_lines(f);
+        for (const std::string &l : lines)
+            out << l << "\n";
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", checksum_of(lines));
+        out << "checksum " << hex << "\n";
+        if (!out)
+            fail(QALX_E_SCHEMA_FILE, "cannot write " + tmp);
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::filesystem::remove(path, ec);
+        std::filesystem::rename(tmp, path, ec);
+        if (ec)
+            fail(QALX_E_SCHEMA_FILE, "cannot replace " + path);
+    }
+    debug_line(DBG_SCHEMA, "qaldb6: schema file %s written\n", path.c_str());
+}
+
+const SchemaDef *find_schema(const SchemaFile &f, const std::string &name)
+{
+    for (const SchemaDef &s : f.schemas)
+        if (same_name(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+const SuperDef *find_super(const SchemaFile &f, const std::string &name)
+{
+    for (const SuperDef &s : f.supers)
+        if (same_name(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+std::string database_path(const SchemaDef &d)
+{
+    std::filesystem::path p(d.file);
+    if (p.is_absolute() || (d.file.size() > 1 && d.file[1] == ':'))
+        return d.file;
+    return directory_of(schema_file_path()) + qalos::path_separator() + d.file;
+}
+
+bool valid_name(const std::string &n)
+{
+    if (n.empty() || n.size() >= QALX_NAME_SIZE)
+        return false;
+    if (!(std::isalpha(static_cast<unsigned char>(n[0])) || n[0] == '_'))
+        return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return true;
+}
+
+// Words of a schema statement: names, quoted strings (text only) and the
+// punctuation ( ) ,
+std::vector<std::string> words_of(const std::string &text, std::vector<bool> &quoted)
+{
+    std::vector<std::string> w;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ';') {
+            ++i;
+        } else if (c == '\'') {
+            std::string s;
+            ++i;
+            bool closed = false;
+            while (i < text.size()) {
+                if (text[i] == '\'') {
+                    if (i + 1 < text.size() && text[i + 1] == '\'') {
+                        s += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                s += text[i++];
+            }
+            if (!closed)
+                fail(QALX_E_BAD_SCHEMA_STMT, "unterminated string");
+            w.push_back(s);
+            quoted.push_back(true);
+        } else if (c == '(' || c == ')' || c == ',') {
+            w.push_back(std::string(1, c));
+            quoted.push_back(false);
+            ++i;
+        } else {
+            std::size_t a = i;
+            while (i < text.size() && !std::strchr(" \t\n\r;(),'", text[i]))
+                ++i;
+            w.push_back(text.substr(a, i - a));
+            quoted.push_back(false);
+        }
+    }
+    return w;
+}
+
+std::string need_name(const std::vector<std::string> &w, const std::vector<bool> &q, std::size_t i, const char *what)
+{
+    if (i >= w.size() || q[i] || !valid_name(w[i]))
+        fail(QALX_E_BAD_SCHEMA_STMT, std::string("expected a ") + what + " name (letters, digits and _, at most 31)");
+    return w[i];
+}
+
+void no_more(const std::vector<std::string> &w, std::size_t i)
+{
+    if (i < w.size())
+        fail(QALX_E_BAD_SCHEMA_STMT, "unexpected '" + w[i] + "'");
+}
+
+} // namespace
+
+std::string install_directory()
+{
+    std::string dir = qalos::module_directory();
+    std::string::size_type sep = dir.find_last_of("/\\");
+    std::string last = sep == std::string::npos ? dir : dir.substr(sep + 1);
+    if (lower(last) == "lib" && sep != std::string::npos)
+        return dir.substr(0, sep);
+    return dir;
+}
+
+std::string schema_file_path()
+{
+    {
+        State &st = state();
+        std::lock_guard<std::mutex> g(st.mx);
+        if (st.schema_file.file_name[0] != '\0')
+            return std::string(st.schema_file.file_name, strnlen(st.schema_file.file_name, sizeof st.schema_file.file_name));
+    }
+    if (const char *env = std::getenv("QAL_SCHEMA_FILE"))
+        if (*env)
+            return env;
+    char sep = qalos::path_separator();
+    return install_directory() + sep + "schemas" + sep + "qalschemas.ini";
+}
+
+std::string default_schema_name()
+{
+    SchemaFile f = load_schema_file(true);
+    if (!f.default_name.empty())
+        return f.default_name;
+    return k_memory_schema;
+}
+
+std::vector<std::string> superschema_members_or_schema(const std::string &name)
+{
+    SchemaFile f = load_schema_file(true);
+    if (const SuperDef *s = find_super(f, name))
+        return s->members;
+    if (find_schema(f, name) || same_name(name, k_memory_schema))
+        return {name};
+    fail(QALX_E_NO_SCHEMA, name);
+}
+
+Connection::~Connection()
+{
+    if (db)
+        sqlite3_close_v2(db);
+}
+
+std::shared_ptr<Connection> connection_for(const std::string &schema)
+{
+    State &st = state();
+    {
+        std::lock_guard<std::mutex> g(st.mx);
+        for (const auto &c : st.connections)
+            if (same_name(c->schema, schema))
+                return c;
+    }
+    std::string file;
+    std::string name = schema;
+    if (same_name(schema, k_memory_schema)) {
+        file = ":memory:";
+        name = k_memory_schema;
+    } else {
+        SchemaFile f = load_schema_file(true);
+        const SchemaDef *d = find_schema(f, schema);
+        if (d == nullptr) {
+            if (find_super(f, schema))
+                fail(QALX_E_NOT_SUPPORTED, "statements on superschema " + schema);
+            fail(QALX_E_NO_SCHEMA, schema);
+        }
+        file = database_path(*d);
+        name = d->name;
+    }
+    auto c = std::make_shared<Connection>();
+    c->schema = name;
+    c->file = file;
+    int rc = sqlite3_open_v2(file.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        std::string why = c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
+        fail(QALX_E_SQL, "cannot open database " + file + " of schema " + name + ": " + why);
+    }
+    sqlite3_extended_result_codes(c->db, 1);
+    sqlite3_busy_timeout(c->db, 5000);
+    debug_line(DBG_SCHEMA, "qaldb6: schema %s opened on %s\n", name.c_str(), file.c_str());
+    std::lock_guard<std::mutex> g(st.mx);
+    for (const auto &other : st.connections) // another thread was quicker
+        if (same_name(other->schema, schema))
+            return other;
+    st.connections.push_back(c);
+    return c;
+}
+
+void close_all_connections()
+{
+    State &st = state();
+    std::lock_guard<std::mutex> g(st.mx);
+    st.connections.clear();
+}
+
+static void forget_connection(const std::string &schema)
+{
+    State &st = state();
+    std::lock_guard<std::mutex> g(st.mx);
+    for (auto it = st.connections.begin(); it != st.connections.end(); ++it)
+        if (same_name((*it)->schema, schema)) {
+            st.connections.erase(it);
+            return;
+        }
+}
+
+bool is_schema_statement(const char *text)
+{
+    std::istringstream in(text ? text : "");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    a = lower(a);
+    b = lower(b);
+    c = lower(c);
+    if ((a == "create" || a == "drop") && (b == "schema" || b == "superschema"))
+        return true;
+    if ((a == "set" || a == "default" || a == "grant" || a == "revoke") && b == "schema")
+        return true;
+    return a == "set" && b == "default" && c == "schema";
+}
+
+std::shared_ptr<SchemaCommand> parse_schema_statement(const std::string &text)
+{
+    std::vector<bool> q;
+    std::vector<std::string> w = words_of(text, q);
+    auto cmd = std::make_shared<SchemaCommand>();
+    std::string a = w.empty() ? "" : lower(w[0]);
+    std::string b = w.size() > 1 ? lower(w[1]) : "";
+    std::size_t i = 2;
+    if (a == "create" && b == "schema") {
+        cmd->kind = SchemaCommand::CREATE;
+        cmd->name = need_name(w, q, i++, "schema");
+        if (i < w.size() && lower(w[i]) == "in" && !q[i]) {
+            ++i;
+            if (i >= w.size() || !q[i] || w[i].empty())
+                fail(QALX_E_BAD_SCHEMA_STMT, "expected a quoted database file after IN");
+            cmd->file = w[i++];
+        }
+    } else if (a == "drop" && b == "schema") {
+        cmd->kind = SchemaCommand::DROP;
+        cmd->name = need_name(w, q, i++, "schema");
+    } else if ((a == "set" || a == "default") && b == "schema") {
+        cmd->kind = SchemaCommand::DEFAULT;
+        cmd->name = need_name(w, q, i++, "schema");
+    } else if (a == "set" && b == "default" && w.size() > 2 && lower(w[2]) == "schema") {
+        cmd->kind = SchemaCommand::DEFAULT;
+        cmd->name = need_name(w, q, 3, "schema");
+        i = 4;
+    } else if (a == "create" && b == "superschema") {
+        cmd->kind = SchemaCommand::CREATE_SUPER;
+        cmd->name = need_name(w, q, i++, "superschema");
+        if (i >= w.size() || w[i] != "(")
+            fail(QALX_E_BAD_SCHEMA_STMT, "expected ( and the member schemas");
+        ++i;
+        for (;;) {
+            cmd->members.push_back(need_name(w, q, i++, "member schema"));
+            if (i < w.size() && w[i] == ",") {
+                ++i;
+                continue;
+            }
+            if (i < w.size() && w[i] == ")") {
+                ++i;
+                break;
+            }
+            fail(QALX_E_BAD_SCHEMA_STMT, "expected , or ) in the member list");
+        }
+        if (cmd->members.size() > QALX_SUPERSCHEMA_ERRORS - 1)
+            fail(QALX_E_BAD_SCHEMA_STMT, "a superschema has at most 9 members");
+    } else if (a == "drop" && b == "superschema") {
+        cmd->kind = SchemaCommand::DROP_SUPER;
+        cmd->name = need_name(w, q, i++, "superschema");
+    } else if ((a == "grant" || a == "revoke") && b == "schema") {
+        cmd->kind = a == "grant" ? SchemaCommand::GRANT : SchemaCommand::REVOKE;
+        cmd->name = need_name(w, q, i++, "schema");
+        const char *word = a == "grant" ? "to" : "from";
+        if (i >= w.size() || lower(w[i]) != word)
+            fail(QALX_E_BAD_SCHEMA_STMT, std::string("expected ") + word + " and a user name");
+        ++i;
+        cmd->user = need_name(w, q, i++, "user");
+    } else {
+        fail(QALX_E_BAD_SCHEMA_STMT, "not a schema statement");
+    }
+    no_more(w, i);
+    return cmd;
+}
+
+void run_schema_command(const SchemaCommand &c)
+{
+    debug_line(DBG_SCHEMA, "qaldb6: schema statement on %s\n", c.name.c_str());
+    SchemaFile f = load_schema_file(true);
+    bool builtin = same_name(c.name, k_memory_schema);
+    switch (c.kind) {
+    case SchemaCommand::CREATE: {
+        if (builtin || find_schema(f, c.name) || find_super(f, c.name))
+            fail(QALX_E_SCHEMA_EXISTS, c.name);
+        SchemaDef d{c.name, c.file.empty() ? c.name + ".db" : c.file};
+        // Create the database file now, so that a bad place fails here.
+        std::string path = database_path(d);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(directory_of(schema_file_path())), ec);
+        sqlite3 *db = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "PRAGMA user_version", nullptr, nullptr, nullptr);
+        std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        if (rc != SQLITE_OK)
+            fail(QALX_E_SCHEMA_FILE, "cannot create database " + path + ": " + why);
+        f.schemas.push_back(d);
+        break;
+    }
+    case SchemaCommand::DROP: {
+        if (builtin)
+            fail(QALX_E_NOT_SUPPORTED, "dropping the built-in schema memory");
+        const SchemaDef *d = find_schema(f, c.name);
+        if (!d)
+            fail(QALX_E_NO_SCHEMA, c.name);
+        std::string name = d->name;
+        for (const SuperDef &s : f.supers)
+            for (const std::string &m : s.members)
+                if (same_name(m, name))
+                    fail(QALX_E_BAD_SCHEMA_STMT, "schema " + name + " is a member of superschema " + s.name);
+        f.schemas.erase(f.schemas.begin() + (d - f.schemas.data()));
+        if (same_name(f.default_name, name))
+            f.default_name.clear();
+        for (std::size_t i = f.grants.size(); i-- > 0;)
+            if (same_name(f.grants[i].first, name))
+                f.grants.erase(f.grants.begin() + static_cast<long>(i));
+        forget_connection(name);
+        break;
+    }
+    case SchemaCommand::DEFAULT: {
+        if (builtin) {
+            f.default_name.clear();
+            break;
+        }
+        const SchemaDef *d = find_schema(f, c.name);
+        if (!d) {
+            if (find_super(f, c.name))
+                fail(QALX_E_NOT_SUPPORTED, "a superschema as the default schema");
+            fail(QALX_E_NO_SCHEMA, c.name);
+        }
+        f.default_name = d->name;
+        break;
+    }
+    case SchemaCommand::CREATE_SUPER: {
+        if (builtin || find_schema(f, c.name) || find_super(f, c.name))
+            fail(QALX_E_SCHEMA_EXISTS, c.name);
+        SuperDef s{c.name, {}};
+        for (const std::string &m : c.members) {
+            const SchemaDef *d = find_schema(f, m);
+            if (!d)
+                fail(QALX_E_NO_SCHEMA, m);
+            s.members.push_back(d->name);
+        }
+        f.supers.push_back(s);
+        break;
+    }
+    case SchemaCommand::DROP_SUPER: {
+        const SuperDef *s = find_super(f, c.name);
+        if (!s)
+            fail(QALX_E_NO_SCHEMA, c.name);
+        f.supers.erase(f.supers.begin() + (s - f.supers.data()));
+        break;
+    }
+    case SchemaCommand::GRANT:
+    case SchemaCommand::REVOKE: {
+        const SchemaDef *d = find_schema(f, c.name);
+        if (!d)
+            fail(QALX_E_NO_SCHEMA, c.name);
+        bool found = false;
+        for (std::size_t i = 0; i < f.grants.size(); ++i)
+            if (same_name(f.grants[i].first, d->name) && same_name(f.grants[i].second, c.user)) {
+                found = true;
+                if (c.kind == SchemaCommand::REVOKE)
+                    f.grants.erase(f.grants.begin() + static_cast<long>(i));
+                break;
+            }
+        if (c.kind == SchemaCommand::GRANT && !found)
+            f.grants.emplace_back(d->name, c.user);
+        break;
+    }
+    }
+    save_schema_file(f);
+}
+
+} // namespace qaldb
+
+using namespace qaldb;
+
+namespace {
+// Fills a caller's buffer of 32-byte names: with a null buffer only the
+// count; otherwise at most *count names, and *count becomes the number written.
+void give_names(const std::vector<std::string> &names, char *buffer, int *count)
+{
+    if (count == nullptr)
+        fail(QALX_E_BAD_ARGUMENT, "no count");
+    if (buffer == nullptr) {
+        *count = static_cast<int>(names.size());
+        return;
+    }
+    int n = 0;
+    for (const std::string &s : names) {
+        if (n >= *count)
+            break;
+        copy_text(buffer + n * QALX_NAME_SIZE, QALX_NAME_SIZE, s);
+        ++n;
+    }
+    *count = n;
+}
+} // namespace
+
+extern "C" {
+
+// Runs one schema statement (create/drop schema, set/default schema,
+// create/drop superschema, grant/revoke schema).
+int QALXAPI QALXint_schema_mgr(const char *statement)
+{
+    return entry_guard([&] {
+        if (statement == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no statement");
+        run_schema_command(*parse_schema_statement(statement));
+        set_sqlcode_only(0);
+    }, statement);
+}
+
+// Names of all schemas: the built-in one first, then those of the file.
+int QALXAPI QALXget_schema_names(char *names, int *count)
+{
+    return entry_guard([&] {
+        SchemaFile f = load_schema_file(true);
+        std::vector<std::string> v{k_memory_schema};
+        for (const SchemaDef &s : f.schemas)
+            v.push_back(s.name);
+        give_names(v, names, count);
+        set_sqlcode_only(0);
+    });
+}
+
+int QALXAPI QALXget_superschema_names(char *names, int *count)
+{
+    return entry_guard([&] {
+        SchemaFile f = load_schema_file(true);
+        std::vector<std::string> v;
+        for (const SuperDef &s : f.supers)
+            v.push_back(s.name);
+        give_names(v, names, count);
+        set_sqlcode_only(0);
+    });
+}
+
+// Member schemas of a superschema; *count holds the room (in names) on entry.
+int QALXAPI QALXget_superschema_definition(const char *name, char *members, int *count)
+{
+    return entry_guard([&] {
+        if (name == nullptr || members == nullptr || count == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no name, buffer or count");
+        SchemaFile f = load_schema_file(true);
+        const SuperDef *s = find_super(f, name);
+        if (!s)
+            fail(QALX_E_NO_SCHEMA, name);
+        give_names(s->members, members, count);
+        set_sqlcode_only(0);
+    });
+}
+
+// Default schema name into a 32-byte buffer.
+int QALXAPI QALXget_default_schema_name(char *name)
+{
+    return entry_guard([&] {
+        if (name == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no buffer");
+        copy_text(name, QALX_NAME_SIZE, default_schema_name());
+        set_sqlcode_only(0);
+    });
+}
+
+// Schema of the statement run last (empty before any) into a 32-byte buffer.
+int QALXAPI QALXget_current_stmt_schema_name(char *name)
+{
+    return entry_guard([&] {
+        if (name == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no buffer");
+        State &st = state();
+        std::string s;
+        {
+            std::lock_guard<std::mutex> g(st.mx);
+            s = st.current_stmt_schema;
+        }
+        copy_text(name, QALX_NAME_SIZE, s);
+        set_sqlcode_only(0);
+    });
+}
+
+// Schemas whose connection is inside a transaction.
+int QALXAPI QALXget_schema_transactions(char *names, int *count)
+{
+    return entry_guard([&] {
+        std::vector<std::string> v;
+        State &st = state();
+        {
+            std::lock_guard<std::mutex> g(st.mx);
+            for (const auto &c : st.connections)
+                if (c->db && sqlite3_get_autocommit(c->db) == 0)
+                    v.push_back(c->schema);
+        }
+        give_names(v, names, count);
+        set_sqlcode_only(0);
+    });
+}
+
+// Schemas whose database is open now.
+int QALXAPI QALXget_enabled_databases(char *names, int *count)
+{
+    return entry_guard([&] {
+        std::vector<std::string> v;
+        State &st = state();
+        {
+            std::lock_guard<std::mutex> g(st.mx);
+            for (const auto &c : st.connections)
+                v.push_back(c->schema);
+        }
+        give_names(v, names, count);
+        set_sqlcode_only(0);
+    });
+}
+
+int QALXAPI QALXget_schema_info(const char *name, QALXschema_info *info)
+{
+    return entry_guard([&] {
+        if (name == nullptr || info == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no name or record");
+        SchemaFile f = load_schema_file(true);
+        std::memset(info, 0, sizeof *info);
+        std::string def = f.default_name.empty() ? k_memory_schema : f.default_name;
+        if (same_name(name, k_memory_schema)) {
+            copy_text(info->name, sizeof info->name, k_memory_schema);
+            copy_text(info->database, sizeof info->database, k_memory_schema);
+        } else {
+            const SchemaDef *d = find_schema(f, name);
+            if (!d)
+                fail(QALX_E_NO_SCHEMA, name);
+            copy_text(info->name, sizeof info->name, d->name);
+            copy_text(info->database, sizeof info->database, d->name);
+        }
+        info->is_default = same_name(info->name, def) ? 1 : 0;
+        set_sqlcode_only(0);
+    });
+}
+
+int QALXAPI QALXget_db_info(const char *name, QALXdb_info *info)
+{
+    return entry_guard([&] {
+        if (name == nullptr || info == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no name or record");
+        SchemaFile f = load_schema_file(true);
+        std::memset(info, 0, sizeof *info);
+        if (same_name(name, k_memory_schema)) {
+            copy_text(info->name, sizeof info->name, k_memory_schema);
+            copy_text(info->file_name, sizeof info->file_name, ":memory:");
+            copy_text(info->description, sizeof info->description, "in-memory database, emptied at the end of the run");
+        } else {
+            const SchemaDef *d = find_schema(f, name);
+            if (!d)
+                fail(QALX_E_NO_SCHEMA, name);
+            copy_text(info->name, sizeof info->name, d->name);
+            copy_text(info->file_name, sizeof info->file_name, database_path(*d));
+            copy_text(info->description, sizeof info->description, "SQLite database file");
+        }
+        set_sqlcode_only(0);
+    });
+}
+
+// The schema file as three malloc'd lists (the caller frees each record
+// with free()) and its checksum.
+int QALXAPI QALXget_schema_file(int *checksum, QALXdb_info **databases, QALXschema_info **schemas,
+                                QALXgrant_info **grants)
+{
+    if (databases)
+        *databases = nullptr;
+    if (schemas)
+        *schemas = nullptr;
+    if (grants)
+        *grants = nullptr;
+    return entry_guard([&] {
+        if (checksum == nullptr || databases == nullptr || schemas == nullptr || grants == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "missing out-parameter");
+        SchemaFile f = load_schema_file(false);
+        *checksum = static_cast<int>(f.has_checksum ? f.stored_checksum : f.computed_checksum);
+        std::string def = f.default_name.empty() ? k_memory_schema : f.default_name;
+        QALXschema_info **stail = schemas;
+        QALXdb_info **dtail = databases;
+        for (const SchemaDef &s : f.schemas) {
+            auto *r = static_cast<QALXschema_info *>(std::calloc(1, sizeof(QALXschema_info)));
+            auto *d = static_cast<QALXdb_info *>(std::calloc(1, sizeof(QALXdb_info)));
+            if (!r || !d) {
+                std::free(r);
+                std::free(d);
+                fail(QALX_E_NO_MEMORY);
+            }
+            copy_text(r->name, sizeof r->name, s.name);
+            copy_text(r->database, sizeof r->database, s.name);
+            r->is_default = same_name(s.name, def) ? 1 : 0;
+            *stail = r;
+            stail = &r->next;
+            copy_text(d->name, sizeof d->name, s.name);
+            copy_text(d->file_name, sizeof d->file_name, database_path(s));
+            copy_text(d->description, sizeof d->description, "SQLite database file");
+            *dtail = d;
+            dtail = &d->next;
+        }
+        QALXgrant_info **gtail = grants;
+        for (const auto &g : f.grants) {
+            auto *r = static_cast<QALXgrant_info *>(std::calloc(1, sizeof(QALXgrant_info)));
+            if (!r)
+                fail(QALX_E_NO_MEMORY);
+            copy_text(r->schema, sizeof r->schema, g.first);
+            copy_text(r->grantee, sizeof r->grantee, g.second);
+            *gtail = r;
+            gtail = &r->next;
+        }
+        set_sqlcode_only(0);
+    });
+}
+
+// Writes the schema file again with a checksum that matches its entries
+// (after it was edited by hand).
+int QALXAPI QALXrestore_schema_file_checksum(void)
+{
+    return entry_guard([&] {
+        SchemaFile f = load_schema_file(false);
+        save_schema_file(f);
+        set_sqlcode_only(0);
+    });
+}
+
+// Rewrites a schema file in the current layout (there is only one layout:
+// this checks it and restores its checksum). Null: the current schema file.
+int QALXAPI QALXint_upgrade_parms_file(const char *file_name)
+{
+    return entry_guard([&] {
+        State &st = state();
+        QALXschema_file_location saved;
+        {
+            std::lock_guard<std::mutex> g(st.mx);
+            saved = st.schema_file;
+            if (file_name && *file_name)
+                copy_text(st.schema_file.file_name, sizeof st.schema_file.file_name, file_name);
+        }
+        struct Restore {
+            QALXschema_file_location loc;
+            ~Restore()
+            {
+                std::lock_guard<std::mutex> g(state().mx);
+                state().schema_file = loc;
+            }
+        } restore{saved};
+        SchemaFile f = load_schema_file(false);
+        save_schema_file(f);
+        set_sqlcode_only(0);
+    });
+}
+
+// Moves to another schema file. Only the same machine ('M') is reachable;
+// an empty file name goes back to the default file.
+int QALXAPI QALXlocate_schema_file(const QALXschema_file_location *location)
+{
+    return entry_guard([&] {
+        if (location == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no location");
+        if (location->protocol != 'M')
+            fail(QALX_E_NOT_SUPPORTED, std::string("schema file protocol '") + location->protocol + "'");
+        State &st = state();
+        {
+            std::lock_guard<std::mutex> g(st.mx);
+            st.schema_file = *location;
+            st.schema_file.file_name[sizeof st.schema_file.file_name - 1] = '\0';
+            std::memset(st.schema_file.password, 0, sizeof st.schema_file.password);
+        }
+        close_all_connections();
+        set_sqlcode_only(0);
+    });
+}
+
+// The schema file location, with the file name in use filled in.
+int QALXAPI QALXget_schema_file_location(QALXschema_file_location *location)
+{
+    return entry_guard([&] {
+        if (location == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no location");
+        std::string path = schema_file_path();
+        State &st = state();
+        std::lock_guard<std::mutex> g(st.mx);
+        *location = st.schema_file;
+        if (location->protocol == '\0')
+            location->protocol = 'M';
+        copy_text(location->file_name, sizeof location->file_name, path);
+        set_sqlcode_only(0);
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,1111 @@
+// Statements: prepare, describe, execute, fetch, close and clear, with the
+// statement table that the statement ids index.
+#include "qal_internal.h"
+
+#include "sqlite3.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace qaldb {
+
+Statement::~Statement()
+{
+    if (stmt)
+        sqlite3_finalize(stmt);
+}
+
+unsigned TicketLock::take()
+{
+    std::lock_guard<std::mutex> g(m_);
+    return next_++;
+}
+
+void TicketLock::wait(unsigned ticket)
+{
+    std::unique_lock<std::mutex> g(m_);
+    cv_.wait(g, [&] { return serving_ == ticket; });
+}
+
+void TicketLock::release()
+{
+    {
+        std::lock_guard<std::mutex> g(m_);
+        ++serving_;
+    }
+    cv_.notify_all();
+}
+
+namespace {
+
+// Holds a statement's turn for the length of one operation.
+struct Turn {
+    TicketLock &lock;
+    Turn(TicketLock &l, unsigned ticket) : lock(l) { lock.wait(ticket); }
+    ~Turn() { lock.release(); }
+};
+
+// --- Declared types ---------------------------------------------------------
+
+bool has(const std::string &s, const char *part) { return s.find(part) != std::string::npos; }
+
+Column type_of_declared(const char *declared)
+{
+    Column c;
+    if (declared == nullptr || *declared == '\0') {
+        // An expression: text holds any value the engine gives.
+        c.type = QALX_SQL_CHAR;
+        c.len = 255;
+        return c;
+    }
+    std::string d;
+    for (const char *p = declared; *p; ++p)
+        d += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    int p1 = -1, p2 = -1;
+    std::string::size_type open = d.find('(');
+    if (open != std::string::npos) {
+        if (std::sscanf(d.c_str() + open + 1, "%d , %d", &p1, &p2) < 1)
+            p1 = p2 = -1;
+    }
+    auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
+    if (has(d, "TIMESTAMP") || has(d, "DATETIME") || d.compare(0, 4, "DATE") == 0) {
+        c.type = QALX_SQL_TIMESTAMP;
+        c.len = sizeof(QALXdatetime);
+    } else if (has(d, "SMALLINT") || has(d, "TINYINT")) {
+        c.type = QALX_SQL_SMALLINT;
+        c.len = 2;
+    } else if (has(d, "BIGINT")) {
+        c.type = QALX_SQL_DECIMAL; // 64-bit values as text: DECIMAL(19,0)
+        c.len = 19 + 3;
+        c.scale = 0;
+    } else if (has(d, "INT")) {
+        c.type = QALX_SQL_INTEGER;
+        c.len = 4;
+    } else if (has(d, "CHAR") || has(d, "TEXT") || has(d, "CLOB") || has(d, "STRING")) {
+        c.type = QALX_SQL_CHAR;
+        c.len = static_cast<short>(p1 > 0 ? clamp(p1, 1, 32000) : 255);
+    } else if (has(d, "BLOB") || has(d, "BINARY")) {
+        c.type = QALX_SQL_BINARY;
+        c.len = static_cast<short>(p1 > 0 ? clamp(p1, 1, 32000) : 255);
+    } else if (has(d, "REAL")) {
+        c.type = QALX_SQL_REAL;
+        c.len = 4;
+    } else if (has(d, "FLOA") || has(d, "DOUB")) {
+        c.type = QALX_SQL_DOUBLE;
+        c.len = 8;
+    } else if (has(d, "DEC") || has(d, "NUMERIC")) {
+        int precision = p1 > 0 ? clamp(p1, 1, 38) : 15;
+        c.type = QALX_SQL_DECIMAL;
+        c.len = static_cast<short>(precision + 3); // sign, point and a leading zero
+        c.scale = static_cast<short>(p1 > 0 ? (p2 >= 0 ? clamp(p2, 0, precision) : 0) : QALX_NO_SCALE);
+    } else {
+        c.type = QALX_SQL_CHAR;
+        c.len = 255;
+    }
+    return c;
+}
+
+// --- Parameter types from the statement text --------------------------------
+
+struct Token {
+    enum Kind { WORD, STRING, NUMBER, PARAM, PUNCT } kind;
+    std::string text; // words lower-cased (quotes removed)
+};
+
+std::vector<Token> tokens_of(const std::string &sql)
+{
+    std::vector<Token> v;
+    std::size_t i = 0, n = sql.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(sql[i]);
+        if (std::isspace(c)) {
+            ++i;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            while (i < n && sql[i] != '\n')
+                ++i;
+        } else if (c == '\'') {
+            std::size_t a = ++i;
+            while (i < n && !(sql[i] == '\'' && (i + 1 >= n || sql[i + 1] != '\'')))
+                i += sql[i] == '\'' ? 2 : 1;
+            v.push_back({Token::STRING, sql.substr(a, i - a)});
+            ++i;
+        } else if (c == '"' || c == '[' || c == '`') {
+            char close = c == '[' ? ']' : static_cast<char>(c);
+            std::size_t a = ++i;
+            while (i < n && sql[i] != close)
+                ++i;
+            v.push_back({Token::WORD, lower(sql.substr(a, i - a))});
+            ++i;
+        } else if (std::isalpha(c) || c == '_') {
+            std::size_t a = i;
+            while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$'))
+                ++i;
+            v.push_back({Token::WORD, lower(sql.substr(a, i - a))});
+        } else if (std::isdigit(c)) {
+            std::size_t a = i;
+            while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '.'))
+                ++i;
+            v.push_back({Token::NUMBER, sql.substr(a, i - a)});
+        } else if (c == '?' || c == ':' || c == '@' || c == '$') {
+            std::size_t a = i++;
+            while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_'))
+                ++i;
+            v.push_back({Token::PARAM, sql.substr(a, i - a)});
+        } else {
+            std::string op(1, static_cast<char>(c));
+            if (i + 1 < n) {
+                std::string two = sql.substr(i, 2);
+                if (two == "<=" || two == ">=" || two == "<>" || two == "!=" || two == "==" || two == "||")
+                    op = two;
+            }
+            i += op.size();
+            v.push_back({Token::PUNCT, op});
+        }
+    }
+    return v;
+}
+
+bool is_comparison(const Token &t)
+{
+    static const char *ops[] = {"=", "==", "<", ">", "<=", ">=", "<>", "!="};
+    if (t.kind == Token::PUNCT) {
+        for (const char *o : ops)
+            if (t.text == o)
+                return true;
+        return false;
+    }
+    return t.kind == Token::WORD && (t.text == "like" || t.text == "glob" || t.text == "is");
+}
+
+// Column name that ends just before token index `end` (t.col or col).
+std::string column_before(const std::vector<Token> &t, long end)
+{
+    if (end >= 0 && t[static_cast<std::size_t>(end)].kind == Token::WORD)
+        return t[static_cast<std::size_t>(end)].text;
+    return std::string();
+}
+
+struct ParamGuess {
+    std::string column;
+    std::string table; // set for INSERT values
+    int insert_position = -1;
+    bool integer = false;
+};
+
+std::vector<ParamGuess> guess_parameters(const std::vector<Token> &t, std::vector<std::string> &tables,
+                                         std::string &insert_table, std::vector<std::string> &insert_columns)
+{
+    std::vector<ParamGuess> guesses;
+    // Tables named by the statement.
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        const std::string &w = t[i].text;
+        if (t[i].kind != Token::WORD)
+            continue;
+        if (w == "from" || w == "join" || w == "update" || w == "into") {
+            std::size_t j = i + 1;
+            for (;;) {
+                if (j >= t.size() || t[j].kind != Token::WORD)
+                    break;
+                std::string name = t[j].text;
+                if (j + 2 < t.size() && t[j + 1].text == "." && t[j + 2].kind == Token::WORD) {
+                    name = t[j + 2].text;
+                    j += 2;
+                }
+                tables.push_back(name);
+                if (w == "into" && insert_table.empty())
+                    insert_table = name;
+                ++j;
+                if (w != "from")
+                    break;
+                // Skip an alias, then go on after a comma.
+                if (j < t.size() && t[j].kind == Token::WORD && t[j].text == "as")
+                    ++j;
+                if (j < t.size() && t[j].kind == Token::WORD && t[j].text != "where" && t[j].text != "join" &&
+                    t[j].text != "order" && t[j].text != "group" && t[j].text != "limit" && t[j].text != "left" &&
+                    t[j].text != "inner" && t[j].text != "cross" && t[j].text != "natural" && t[j].text != "on")
+                    ++j;
+                if (j < t.size() && t[j].text == ",") {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+        }
+    }
+    // Column list of INSERT INTO t (a, b) VALUES and where VALUES begins.
+    std::size_t values_at = t.size();
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind == Token::WORD && t[i].text == "into" && i + 2 < t.size() && t[i + 2].text == "(") {
+            for (std::size_t j = i + 3; j < t.size() && t[j].text != ")"; ++j)
+                if (t[j].kind == Token::WORD)
+                    insert_columns.push_back(t[j].text);
+        }
+        if (t[i].kind == Token::WORD && t[i].text == "values") {
+            values_at = i;
+            break;
+        }
+    }
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t[k].kind != Token::PARAM)
+            continue;
+        ParamGuess g;
+        long p = static_cast<long>(k) - 1;
+        if (k > values_at) {
+            // Position inside its VALUES tuple.
+            int depth = 0, position = 0;
+            for (long j = p; j > static_cast<long>(values_at); --j) {
+                const std::string &x = t[static_cast<std::size_t>(j)].text;
+                if (x == ")")
+                    ++depth;
+                else if (x == "(") {
+                    if (depth == 0)
+                        break;
+                    --depth;
+                } else if (x == "," && depth == 0)
+                    ++position;
+            }
+            g.table = insert_table;
+            g.insert_position = position;
+        } else if (p >= 0 && is_comparison(t[static_cast<std::size_t>(p)])) {
+            long q = p - 1;
+            if (q >= 0 && t[static_cast<std::size_t>(q)].text == "not")
+                --q;
+            g.column = column_before(t, q);
+        } else if (p >= 0 && t[static_cast<std::size_t>(p)].text == "between") {
+            g.column = column_before(t, p - 1);
+        } else if (p >= 2 && t[static_cast<std::size_t>(p)].text == "and" &&
+                   t[static_cast<std::size_t>(p - 2)].text == "between") {
+            g.column = column_before(t, p - 3);
+        } else if (p >= 0 && (t[static_cast<std::size_t>(p)].text == "limit" || t[static_cast<std::size_t>(p)].text == "offset")) {
+            g.integer = true;
+        } else if (p >= 0 && (t[static_cast<std::size_t>(p)].text == "(" || t[static_cast<std::size_t>(p)].text == ",")) {
+            // col IN (?, ?, ...)
+            long j = p;
+            while (j >= 0 && t[static_cast<std::size_t>(j)].text != "(")
+                --j;
+            if (j >= 1 && t[static_cast<std::size_t>(j - 1)].text == "in")
+                g.column = column_before(t, j - 2);
+        }
+        if (g.column.empty() && g.table.empty() && k + 2 < t.size() && is_comparison(t[k + 1]))
+            g.column = column_before(t, static_cast<long>(k) + 2); // ? = col
+        guesses.push_back(g);
+    }
+    return guesses;
+}
+
+// Declared columns (name, type) of a table, in order.
+std::vector<std::pair<std::string, std::string>> table_columns(sqlite3 *db, const std::string &table)
+{
+    std::vector<std::pair<std::string, std::string>> cols;
+    sqlite3_stmt *q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &q, nullptr) != SQLITE_OK)
+        return cols;
+    sqlite3_bind_text(q, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        const char *n = reinterpret_cast<const char *>(sqlite3_column_text(q, 0));
+        const char *ty = reinterpret_cast<const char *>(sqlite3_column_text(q, 1));
+        cols.emplace_back(lower(n ? n : ""), ty ? ty : "");
+    }
+    sqlite3_finalize(q);
+    return cols;
+}
+
+void describe_parameters(Statement &s)
+{
+    int count = sqlite3_bind_parameter_count(s.stmt);
+    if (count <= 0)
+        return;
+    std::vector<Token> toks = tokens_of(s.text);
+    std::vector<std::string> tables, insert_columns;
+    std::string insert_table;
+    std::vector<ParamGuess> guesses = guess_parameters(toks, tables, insert_table, insert_columns);
+    // SQLite index of each parameter token in order of appearance.
+    std::vector<int> index_of_token;
+    int highest = 0;
+    for (const Token &tk : toks) {
+        if (tk.kind != Token::PARAM)
+            continue;
+        int idx;
+        if (tk.text == "?")
+            idx = highest + 1;
+        else if (tk.text[0] == '?')
+            idx = std::atoi(tk.text.c_str() + 1);
+        else
+            idx = sqlite3_bind_parameter_index(s.stmt, tk.text.c_str());
+        if (idx > highest)
+            highest = idx;
+        index_of_token.push_back(idx);
+    }
+    for (int i = 1; i <= count; ++i) {
+        Column c;
+        c.type = QALX_SQL_CHAR;
+        c.len = 255;
+        const char *pname = sqlite3_bind_parameter_name(s.stmt, i);
+        c.name = pname ? pname : "?" + std::to_string(i);
+        for (std::size_t k = 0; k < index_of_token.size() && k < guesses.size(); ++k) {
+            if (index_of_token[k] != i)
+                continue;
+            const ParamGuess &g = guesses[k];
+            std::string declared;
+            bool found = false;
+            if (g.integer) {
+                declared = "INTEGER";
+                found = true;
+            } else if (!g.table.empty() && g.insert_position >= 0) {
+                auto cols = table_columns(s.conn->db, g.table);
+                std::string want = static_cast<std::size_t>(g.insert_position) < insert_columns.size()
+                                       ? insert_columns[static_cast<std::size_t>(g.insert_position)]
+                                       : std::string();
+                for (std::size_t j = 0; j < cols.size(); ++j) {
+                    if ((!want.empty() && cols[j].first == want) ||
+                        (want.empty() && insert_columns.empty() && j == static_cast<std::size_t>(g.insert_position))) {
+                        declared = cols[j].second;
+                        found = true;
+                        break;
+                    }
+                }
+            } else if (!g.column.empty()) {
+                for (const std::string &tb : tables) {
+                    for (const auto &col : table_columns(s.conn->db, tb))
+                        if (col.first == g.column) {
+                            declared = col.second;
+                            found = true;
+                            break;
+                        }
+                    if (found)
+                        break;
+                }
+            }
+            if (found && !declared.empty()) {
+                Column typed = type_of_declared(declared.c_str());
+                typed.name = c.name;
+                c = typed;
+            }
+            break;
+        }
+        s.params.push_back(c);
+        s.param_index.push_back(i);
+    }
+}
+
+// --- Running ------------------------------------------------------------------
+
+// Steps with the connection held, so that its error text is the one of this
+// step even when another thread uses the same connection.
+int step_checked(Statement &s)
+{
+    sqlite3 *db = s.conn->db;
+    sqlite3_mutex_enter(sqlite3_db_mutex(db));
+    int rc = sqlite3_step(s.stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Error e{QALX_E_SQL, std::string()};
+        e.engine_code = sqlite3_extended_errcode(db);
+        e.engine_text = sqlite3_errmsg(db);
+        sqlite3_mutex_leave(sqlite3_db_mutex(db));
+        sqlite3_reset(s.stmt);
+        e.text = code_message(QALX_E_SQL, e.engine_text);
+        throw e;
+    }
+    sqlite3_mutex_leave(sqlite3_db_mutex(db));
+    return rc;
+}
+
+void bind_input(Statement &s, const sqlda *input)
+{
+    std::size_t count = s.param_index.size();
+    if (count == 0)
+        return;
+    if (input == nullptr || input->sqlvar == nullptr || input->sqld < static_cast<short>(count) ||
+        input->sqln < input->sqld)
+        fail(QALX_E_BAD_DESCRIPTOR, "the statement has " + std::to_string(count) + " parameters");
+    for (std::size_t i = 0; i < count; ++i) {
+        const sqlvar &v = input->sqlvar[i];
+        int idx = s.param_index[i];
+        int rc;
+        if ((v.sqlind && *v.sqlind < 0)) {
+            rc = sqlite3_bind_null(s.stmt, idx);
+        } else {
+            if (v.sqldata == nullptr)
+                fail(QALX_E_BAD_DESCRIPTOR, "parameter " + std::to_string(i) + " has no value buffer");
+            int len = v.sqllen < 0 ? 0 : v.sqllen;
+            switch (v.sqltype) {
+            case QALX_SQL_CHAR:
+            case QALX_SQL_DECIMAL:
+            case QALX_SQL_UNKNOWN:
+            case QALX_SQL_LONGCHAR:
+                rc = sqlite3_bind_text(s.stmt, idx, v.sqldata, static_cast<int>(strnlen(v.sqldata, static_cast<std::size_t>(len))),
+                                       SQLITE_TRANSIENT);
+                break;
+            case QALX_SQL_INTEGER: {
+                int x;
+                std::memcpy(&x, v.sqldata, sizeof x);
+                rc = sqlite3_bind_int(s.stmt, idx, x);
+                break;
+            }
+            case QALX_SQL_SMALLINT: {
+                short x;
+                std::memcpy(&x, v.sqldata, sizeof x);
+                rc = sqlite3_bind_int(s.stmt, idx, x);
+                break;
+            }
+            case QALX_SQL_REAL: {
+                float x;
+                std::memcpy(&x, v.sqldata, sizeof x);
+                rc = sqlite3_bind_double(s.stmt, idx, static_cast<double>(x));
+                break;
+            }
+            case QALX_SQL_DOUBLE: {
+                double x;
+                std::memcpy(&x, v.sqldata, sizeof x);
+                rc = sqlite3_bind_double(s.stmt, idx, x);
+                break;
+            }
+            case QALX_SQL_TIMESTAMP: {
+                QALXdatetime x;
+                std::memcpy(&x, v.sqldata, sizeof x);
+                std::string text;
+                if (!datetime_to_text(x, "yyyy-mm-dd hh24:nn:ss", text))
+                    fail(QALX_E_DATETIME, "parameter " + std::to_string(i));
+                rc = sqlite3_bind_text(s.stmt, idx, text.c_str(), -1, SQLITE_TRANSIENT);
+                break;
+            }
+            case QALX_SQL_BINARY:
+                rc = sqlite3_bind_blob(s.stmt, idx, v.sqldata, len, SQLITE_TRANSIENT);
+                break;
+            default:
+                fail(QALX_E_BAD_DESCRIPTOR, "parameter " + std::to_string(i) + " has type " + std::to_string(v.sqltype));
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail_engine(QALX_E_SQL, s.conn->db, rc);
+    }
+}
+
+// Copies text into a buffer of len + 1 bytes; returns true when cut.
+bool put_text(const sqlvar &v, const char *text, std::size_t n)
+{
+    std::size_t room = v.sqllen < 0 ? 0 : static_cast<std::size_t>(v.sqllen);
+    std::size_t copy = n < room ? n : room;
+    std::memcpy(v.sqldata, text, copy);
+    v.sqldata[copy] = '\0';
+    return n > room;
+}
+
+std::string decimal_text(sqlite3_stmt *st, int col, short scale)
+{
+    int kind = sqlite3_column_type(st, col);
+    char buf[64];
+    if (kind == SQLITE_INTEGER) {
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(sqlite3_column_int64(st, col)));
+        std::string s = buf;
+        if (scale != QALX_NO_SCALE && scale > 0)
+            s += "." + std::string(static_cast<std::size_t>(scale), '0');
+        return s;
+    }
+    if (kind == SQLITE_FLOAT) {
+        double d = sqlite3_column_double(st, col);
+        if (scale != QALX_NO_SCALE)
+            std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(scale), d);
+        else
+            std::snprintf(buf, sizeof buf, "%.15g", d);
+        return buf;
+    }
+    const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+    return t ? t : "";
+}
+
+// Writes one column of the current row into its sqlvar; returns true when
+// the value was cut to the buffer.
+bool write_value(const Statement &s, int col, const sqlvar &v)
+{
+    sqlite3_stmt *st = s.stmt;
+    std::string where = "column " + std::to_string(col + 1);
+    if (sqlite3_column_type(st, col) == SQLITE_NULL) {
+        if (v.sqlind == nullptr)
+            fail(QALX_E_NULL_NO_INDICATOR, where);
+        *v.sqlind = -1;
+        return false;
+    }
+    if (v.sqldata == nullptr)
+        fail(QALX_E_BAD_DESCRIPTOR, where + " has no value buffer");
+    bool cut = false;
+    int original = 0;
+    switch (v.sqltype) {
+    case QALX_SQL_CHAR:
+    case QALX_SQL_LONGCHAR: {
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        int n = sqlite3_column_bytes(st, col);
+        cut = put_text(v, t ? t : "", static_cast<std::size_t>(n));
+        original = n;
+        break;
+    }
+    case QALX_SQL_DECIMAL: {
+        std::string t = decimal_text(st, col, v.sqlscale);
+        cut = put_text(v, t.data(), t.size());
+        original = static_cast<int>(t.size());
+        break;
+    }
+    case QALX_SQL_UNKNOWN:
+    case QALX_SQL_BINARY: {
+        const void *b = sqlite3_column_blob(st, col);
+        int n = sqlite3_column_bytes(st, col);
+        int room = v.sqllen < 0 ? 0 : v.sqllen;
+        std::memcpy(v.sqldata, b, static_cast<std::size_t>(n < room ? n : room));
+        cut = n > room;
+        original = n;
+        break;
+    }
+    case QALX_SQL_INTEGER: {
+        long long x = sqlite3_column_int64(st, col);
+        if (x < INT_MIN || x > INT_MAX)
+            fail(QALX_E_OVERFLOW, where + " value " + std::to_string(x) + " as INTEGER");
+        int y = static_cast<int>(x);
+        std::memcpy(v.sqldata, &y, sizeof y);
+        break;
+    }
+    case QALX_SQL_SMALLINT: {
+        long long x = sqlite3_column_int64(st, col);
+        if (x < SHRT_MIN || x > SHRT_MAX)
+            fail(QALX_E_OVERFLOW, where + " value " + std::to_string(x) + " as SMALLINT");
+        short y = static_cast<short>(x);
+        std::memcpy(v.sqldata, &y, sizeof y);
+        break;
+    }
+    case QALX_SQL_REAL: {
+        float y = static_cast<float>(sqlite3_column_double(st, col));
+        std::memcpy(v.sqldata, &y, sizeof y);
+        break;
+    }
+    case QALX_SQL_DOUBLE: {
+        double y = sqlite3_column_double(st, col);
+        std::memcpy(v.sqldata, &y, sizeof y);
+        break;
+    }
+    case QALX_SQL_TIMESTAMP: {
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        QALXdatetime dt{};
+        if (!datetime_from_engine_text(t, dt))
+            fail(QALX_E_DATETIME, where + " value '" + std::string(t ? t : "") + "'");
+        std::memcpy(v.sqldata, &dt, sizeof dt);
+        break;
+    }
+    default:
+        fail(QALX_E_BAD_DESCRIPTOR, where + " has type " + std::to_string(v.sqltype));
+    }
+    if (v.sqlind)
+        *v.sqlind = cut ? original : 0;
+    return cut;
+}
+
+void note_schema(const Statement &s)
+{
+    std::lock_guard<std::mutex> g(state().mx);
+    state().current_stmt_schema = s.schema;
+}
+
+bool is_dml_text(const std::string &text)
+{
+    std::vector<Token> t = tokens_of(text);
+    for (const Token &k : t) {
+        if (k.kind != Token::WORD)
+            continue;
+        return k.text == "insert" || k.text == "update" || k.text == "delete" || k.text == "replace";
+    }
+    return false;
+}
+
+void require_initialized()
+{
+    std::lock_guard<std::mutex> g(state().mx);
+    if (!state().initialized)
+        fail(QALX_E_NOT_INITIALIZED);
+}
+
+void check_mode(int mode, const int *async_id)
+{
+    if (mode != QALX_MODE_SYNC && mode != QALX_MODE_ASYNC)
+        fail(QALX_E_BAD_ARGUMENT, "mode " + std::to_string(mode));
+    if (mode == QALX_MODE_ASYNC && async_id == nullptr)
+        fail(QALX_E_BAD_ARGUMENT, "asynchronous mode without an async id");
+}
+
+// Prepares a statement (text of one statement) on the default schema.
+std::shared_ptr<Statement> make_statement(const std::string &text)
+{
+    auto s = std::make_shared<Statement>();
+    s->text = text;
+    if (is_schema_statement(text.c_str())) {
+        s->schema_command = parse_schema_statement(text);
+        return s;
+    }
+    s->schema = default_schema_name();
+    s->conn = connection_for(s->schema);
+    sqlite3 *db = s->conn->db;
+    const char *tail = nullptr;
+    sqlite3_mutex_enter(sqlite3_db_mutex(db));
+    int rc = sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &s->stmt, &tail);
+    if (rc != SQLITE_OK) {
+        Error e{QALX_E_SQL, std::string()};
+        e.engine_code = sqlite3_extended_errcode(db);
+        e.engine_text = sqlite3_errmsg(db);
+        int offset = sqlite3_error_offset(db);
+        e.position = offset >= 0 ? offset + 1 : 0;
+        sqlite3_mutex_leave(sqlite3_db_mutex(db));
+        e.text = code_message(QALX_E_SQL, e.engine_text);
+        throw e;
+    }
+    sqlite3_mutex_leave(sqlite3_db_mutex(db));
+    if (s->stmt == nullptr)
+        fail(QALX_E_BAD_ARGUMENT, "empty statement");
+    for (const char *p = tail; p && *p; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';')
+            fail(QALX_E_BAD_ARGUMENT, "only one statement can be prepared at a time");
+    int columns = sqlite3_column_count(s->stmt);
+    if (columns > k_max_columns)
+        fail(QALX_E_BAD_ARGUMENT, "too many columns");
+    for (int i = 0; i < columns; ++i) {
+        Column c = type_of_declared(sqlite3_column_decltype(s->stmt, i));
+        const char *name = sqlite3_column_name(s->stmt, i);
+        c.name = name ? name : "";
+        s->columns.push_back(c);
+    }
+    describe_parameters(*s);
+    s->is_dml = is_dml_text(text);
+    return s;
+}
+
+short store_statement(const std::shared_ptr<Statement> &s)
+{
+    State &st = state();
+    std::lock_guard<std::mutex> g(st.mx);
+    if (st.statements.empty())
+        st.statements.resize(k_max_statements);
+    for (std::size_t i = 0; i < st.statements.size(); ++i) {
+        if (!st.statements[i]) {
+            s->id = static_cast<short>(i);
+            st.statements[i] = s;
+            return s->id;
+        }
+    }
+    fail(QALX_E_NO_STMT_SLOT, std::to_string(k_max_statements));
+}
+
+void fill_descriptor(const std::vector<Column> &cols, sqlda *d)
+{
+    d->sqld = static_cast<short>(cols.size());
+    if (d->sqlvar == nullptr || d->sqln < d->sqld)
+        return; // first call of the two: the caller allocates sqld entries and asks again
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        sqlvar &v = d->sqlvar[i];
+        v.sqltype = cols[i].type;
+        v.sqlnull = 1;
+        v.sqllen = cols[i].len;
+        v.sqlscale = cols[i].scale;
+        std::size_t n = cols[i].name.size() < sizeof v.sqlname.data ? cols[i].name.size() : sizeof v.sqlname.data;
+        std::memset(v.sqlname.data, 0, sizeof v.sqlname.data);
+        std::memcpy(v.sqlname.data, cols[i].name.data(), n);
+        v.sqlname.length = static_cast<short>(n);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Statement> find_statement(short id)
+{
+    State &st = state();
+    std::lock_guard<std::mutex> g(st.mx);
+    if (id < 0 || static_cast<std::size_t>(id) >= st.statements.size() || !st.statements[static_cast<std::size_t>(id)])
+        fail(QALX_E_BAD_STMT_ID, std::to_string(id));
+    return st.statements[static_cast<std::size_t>(id)];
+}
+
+Outcome capture(const std::function<Outcome()> &body, const std::string &statement)
+{
+    Outcome o;
+    try {
+        o = body();
+    } catch (const Error &e) {
+        o = Outcome();
+        o.sqlcode = e.code;
+        o.error = e;
+    } catch (...) {
+        o = Outcome();
+        o.sqlcode = QALX_E_NO_MEMORY;
+        o.error = Error{QALX_E_NO_MEMORY, code_message(QALX_E_NO_MEMORY, std::string())};
+    }
+    if (o.sqlcode < 0 && o.statement.empty())
+        o.statement = statement;
+    if (o.sqlcode < 0)
+        debug_line(DBG_SQL, "qaldb6: failed 0x%08x %s\n", static_cast<unsigned>(o.sqlcode), o.error.text.c_str());
+    return o;
+}
+
+Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool)
+{
+    Outcome o;
+    note_schema(*s);
+    debug_line(DBG_SQL, "qaldb6: execute %d: %s\n", s->id, s->text.c_str());
+    if (s->schema_command) {
+        run_schema_command(*s->schema_command);
+        return o;
+    }
+    sqlite3_reset(s->stmt);
+    sqlite3_clear_bindings(s->stmt);
+    s->cursor_open = s->row_pending = s->at_end = false;
+    bind_input(*s, input);
+    int rc = step_checked(*s);
+    if (!s->columns.empty()) {
+        s->cursor_open = true;
+        s->row_pending = rc == SQLITE_ROW;
+        s->at_end = rc == SQLITE_DONE;
+        return o;
+    }
+    while (rc == SQLITE_ROW)
+        rc = step_checked(*s);
+    o.rows_changed = sqlite3_changes(s->conn->db);
+    sqlite3_reset(s->stmt);
+    if (s->is_dml && o.rows_changed == 0)
+        o.sqlcode = QALX_SQL_NOT_FOUND;
+    return o;
+}
+
+Outcome op_fetch(const std::shared_ptr<Statement> &s, sqlda *output)
+{
+    Outcome o;
+    note_schema(*s);
+    if (s->columns.empty() || !s->cursor_open)
+        fail(QALX_E_NOT_PREPARED, "statement " + std::to_string(s->id) + " has no open cursor");
+    std::size_t n = s->columns.size();
+    if (output == nullptr || output->sqlvar == nullptr || output->sqld < static_cast<short>(n) ||
+        output->sqln < static_cast<short>(n))
+        fail(QALX_E_BAD_DESCRIPTOR, "the statement has " + std::to_string(n) + " columns");
+    if (s->at_end) {
+        o.sqlcode = QALX_SQL_NOT_FOUND;
+        return o;
+    }
+    if (!s->row_pending) {
+        int rc = step_checked(*s);
+        if (rc == SQLITE_DONE) {
+            s->at_end = true;
+            o.sqlcode = QALX_SQL_NOT_FOUND;
+            return o;
+        }
+    }
+    s->row_pending = false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (write_value(*s, static_cast<int>(i), output->sqlvar[i]))
+            o.truncated = true;
+    return o;
+}
+
+Outcome op_close(const std::shared_ptr<Statement> &s)
+{
+    Outcome o;
+    if (s->stmt)
+        sqlite3_reset(s->stmt);
+    s->cursor_open = s->row_pending = s->at_end = false;
+    return o;
+}
+
+Outcome op_clear(const std::shared_ptr<Statement> &s)
+{
+    Outcome o;
+    if (s->stmt) {
+        sqlite3_finalize(s->stmt);
+        s->stmt = nullptr;
+    }
+    s->cursor_open = s->row_pending = s->at_end = false;
+    State &st = state();
+    std::lock_guard<std::mutex> g(st.mx);
+    if (s->id >= 0 && static_cast<std::size_t>(s->id) < st.statements.size() &&
+        st.statements[static_cast<std::size_t>(s->id)] == s)
+        st.statements[static_cast<std::size_t>(s->id)].reset();
+    return o;
+}
+
+Outcome op_execute_immediate(const std::string &text, const std::shared_ptr<Statement> &slot)
+{
+    Outcome o;
+    if (is_schema_statement(text.c_str())) {
+        run_schema_command(*parse_schema_statement(text));
+        return o;
+    }
+    std::string schema = default_schema_name();
+    auto conn = connection_for(schema);
+    {
+        std::lock_guard<std::mutex> g(state().mx);
+        state().current_stmt_schema = schema;
+    }
+    debug_line(DBG_SQL, "qaldb6: execute immediately: %s\n", text.c_str());
+    // Every statement of the text in turn; rows of queries are discarded.
+    const char *p = text.c_str();
+    bool last_dml = false;
+    Statement one;
+    one.conn = conn;
+    one.schema = schema;
+    (void)slot;
+    while (p && *p) {
+        const char *tail = nullptr;
+        sqlite3_mutex_enter(sqlite3_db_mutex(conn->db));
+        int rc = sqlite3_prepare_v2(conn->db, p, -1, &one.stmt, &tail);
+        if (rc != SQLITE_OK) {
+            Error e{QALX_E_SQL, std::string()};
+            e.engine_code = sqlite3_extended_errcode(conn->db);
+            e.engine_text = sqlite3_errmsg(conn->db);
+            int offset = sqlite3_error_offset(conn->db);
+            e.position = offset >= 0 ? static_cast<int>(p - text.c_str()) + offset + 1 : 0;
+            sqlite3_mutex_leave(sqlite3_db_mutex(conn->db));
+            e.text = code_message(QALX_E_SQL, e.engine_text);
+            throw e;
+        }
+        sqlite3_mutex_leave(sqlite3_db_mutex(conn->db));
+        if (one.stmt == nullptr)
+            break; // only white space or comments left
+        if (sqlite3_bind_parameter_count(one.stmt) > 0)
+            fail(QALX_E_BAD_ARGUMENT, "a statement with parameters must be prepared");
+        std::string piece(p, tail ? static_cast<std::size_t>(tail - p) : std::strlen(p));
+        last_dml = is_dml_text(piece);
+        int rc2 = step_checked(one);
+        while (rc2 == SQLITE_ROW)
+            rc2 = step_checked(one);
+        o.rows_changed = sqlite3_changes(conn->db);
+        sqlite3_finalize(one.stmt);
+        one.stmt = nullptr;
+        p = tail;
+    }
+    if (last_dml && o.rows_changed == 0)
+        o.sqlcode = QALX_SQL_NOT_FOUND;
+    return o;
+}
+
+} // namespace qaldb
+
+using namespace qaldb;
+
+extern "C" {
+
+// Prepares one statement on the default schema (or one of the interface's
+// schema statements) and writes its new id. The value in *stmt_id on entry
+// is not used.
+int QALXAPI QALXint_prepare(short *stmt_id, const char *text, int option, int reserved)
+{
+    (void)option;
+    (void)reserved;
+    return entry_guard([&] {
+        require_initialized();
+        if (stmt_id == nullptr || text == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no id or text");
+        if (std::strlen(text) > static_cast<std::size_t>(k_max_statement_text))
+            fail(QALX_E_BAD_ARGUMENT, "statement text too long");
+        debug_line(DBG_SQL, "qaldb6: prepare: %s\n", text);
+        std::shared_ptr<Statement> s = make_statement(text);
+        if (!s->schema.empty()) {
+            std::lock_guard<std::mutex> g(state().mx);
+            state().current_stmt_schema = s->schema;
+        }
+        *stmt_id = store_statement(s);
+        set_sqlcode_only(0);
+    }, text);
+}
+
+// Describes the input parameters (which 0) or the output columns (which 1).
+// sqld becomes the number of entries; when sqln is at least that and sqlvar
+// is given, the entries' type, length, scale, null flag and name are filled
+// (their sqldata and sqlind are left to the caller).
+int QALXAPI QALXint_describe(short stmt_id, sqlda *descriptor, int which)
+{
+    return entry_guard([&] {
+        require_initialized();
+        if (descriptor == nullptr || (which != QALX_DESCRIBE_INPUT && which != QALX_DESCRIBE_OUTPUT))
+            fail(QALX_E_BAD_ARGUMENT, "no descriptor or bad selector");
+        std::shared_ptr<Statement> s = find_statement(stmt_id);
+        Turn turn(s->lock, s->lock.take());
+        fill_descriptor(which == QALX_DESCRIBE_INPUT ? s->params : s->columns, descriptor);
+        set_sqlcode_only(0);
+    });
+}
+
+// Executes a prepared statement with the input descriptor's values. A query
+// opens its cursor; another statement runs to its end, and an INSERT,
+// UPDATE or DELETE that changes no row gives sqlcode 100.
+int QALXAPI QALXint_execute(short *stmt_id, int *async_id, sqlda *input, int mode, int option, int reserved)
+{
+    (void)option;
+    (void)reserved;
+    std::string text;
+    return entry_guard([&] {
+        require_initialized();
+        if (stmt_id == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no statement id");
+        check_mode(mode, async_id);
+        std::shared_ptr<Statement> s = find_statement(*stmt_id);
+        text = s->text;
+        unsigned ticket = s->lock.take();
+        if (mode == QALX_MODE_ASYNC) {
+            // The descriptor's values are read by the worker: the caller
+            // keeps them unchanged until the statement completes.
+            *async_id = start_async(s, ticket, "execute", [s, input] { return op_execute(s, input, true); });
+            set_sqlcode_only(0);
+            return;
+        }
+        Outcome o;
+        {
+            Turn turn(s->lock, ticket);
+            o = capture([&] { return op_execute(s, input, false); }, s->text);
+        }
+        set_outcome(o);
+    }, text.c_str());
+}
+
+// Executes a text at once: all of its statements in turn, without
+// parameters. Synchronously no id is used (*stmt_id becomes -1);
+// asynchronously the work holds a statement id until its async id is cleared.
+int QALXAPI QALXint_execute_immediate(short *stmt_id, int *async_id, const char *text, sqlda *input, int mode,
+                                      int option, int reserved)
+{
+    (void)option;
+    (void)reserved;
+    (void)input;
+    return entry_guard([&] {
+        require_initialized();
+        if (text == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no statement text");
+        check_mode(mode, async_id);
+        std::string t = text;
+        if (mode == QALX_MODE_ASYNC) {
+            auto s = std::make_shared<Statement>();
+            s->text = t;
+            s->immediate = true;
+            short id = store_statement(s);
+            if (stmt_id)
+                *stmt_id = id;
+            unsigned ticket = s->lock.take();
+            try {
+                *async_id = start_async(s, ticket, "execute immediate", [s, t] { return op_execute_immediate(t, s); });
+            } catch (...) {
+                op_clear(s);
+                throw;
+            }
+            set_sqlcode_only(0);
+            return;
+        }
+        if (stmt_id)
+            *stmt_id = -1;
+        set_outcome(capture([&] { return op_execute_immediate(t, nullptr); }, t));
+    }, text);
+}
+
+// Fetches the next row of an open cursor into the output descriptor's
+// buffers; sqlcode 100 at the end. Text is cut to sqllen bytes (a
+// positive indicator then gives the full length).
+int QALXAPI QALXint_fetch(short stmt_id, int *async_id, sqlda *output, int orientation, int mode)
+{
+    (void)orientation;
+    std::string text;
+    return entry_guard([&] {
+        require_initialized();
+        check_mode(mode, async_id);
+        std::shared_ptr<Statement> s = find_statement(stmt_id);
+        text = s->text;
+        unsigned ticket = s->lock.take();
+        if (mode == QALX_MODE_ASYNC) {
+            *async_id = start_async(s, ticket, "fetch", [s, output] { return op_fetch(s, output); });
+            set_sqlcode_only(0);
+            return;
+        }
+        Outcome o;
+        {
+            Turn turn(s->lock, ticket);
+            o = capture([&] { return op_fetch(s, output); }, s->text);
+        }
+        set_outcome(o);
+    }, text.c_str());
+}
+
+// Closes the cursor of a statement (the statement stays prepared).
+int QALXAPI QALXint_close(short stmt_id, int *async_id, int mode)
+{
+    return entry_guard([&] {
+        require_initialized();
+        check_mode(mode, async_id);
+        std::shared_ptr<Statement> s = find_statement(stmt_id);
+        unsigned ticket = s->lock.take();
+        if (mode == QALX_MODE_ASYNC) {
+            *async_id = start_async(s, ticket, "close", [s] { return op_close(s); });
+            set_sqlcode_only(0);
+            return;
+        }
+        Outcome o;
+        {
+            Turn turn(s->lock, ticket);
+            o = capture([&] { return op_close(s); }, s->text);
+        }
+        set_outcome(o);
+    });
+}
+
+// Frees a statement and its id; *stmt_id becomes -1.
+int QALXAPI QALXint_clear(short *stmt_id, int *async_id, int mode)
+{
+    return entry_guard([&] {
+        require_initialized();
+        if (stmt_id == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no statement id");
+        check_mode(mode, async_id);
+        std::shared_ptr<Statement> s = find_statement(*stmt_id);
+        unsigned ticket = s->lock.take();
+        if (mode == QALX_MODE_ASYNC) {
+            *async_id = start_async(s, ticket, "clear", [s] { return op_clear(s); });
+            *stmt_id = -1;
+            set_sqlcode_only(0);
+            return;
+        }
+        Outcome o;
+        {
+            Turn turn(s->lock, ticket);
+            o = capture([&] { return op_clear(s); }, s->text);
+        }
+        *stmt_id = -1;
+        set_outcome(o);
+    });
+}
+
+// Runs a query on the default schema and prints every row through `out`,
+// one "name: value" line per column and an empty line after each row.
+int QALXAPI QALXint_select(const char *text, QALXprint_fn out)
+{
+    return entry_guard([&] {
+        require_initialized();
+        if (text == nullptr || out == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "no text or output routine");
+        std::shared_ptr<Statement> s = make_statement(text);
+        if (s->schema_command) {
+            run_schema_command(*s->schema_command);
+            set_sqlcode_only(0);
+            return;
+        }
+        Outcome o = capture([&] {
+            Outcome r;
+            int rc = step_checked(*s);
+            int rows = 0;
+            while (rc == SQLITE_ROW) {
+                for (int i = 0; i < static_cast<int>(s->columns.size()); ++i) {
+                    const char *v = reinterpret_cast<const char *>(sqlite3_column_text(s->stmt, i));
+                    out("%s: %s\n", s->columns[static_cast<std::size_t>(i)].name.c_str(), v ? v : "NULL");
+                }
+                out("\n");
+                ++rows;
+                rc = step_checked(*s);
+            }
+            if (rows == 0 && !s->columns.empty())
+                r.sqlcode = QALX_SQL_NOT_FOUND;
+            return r;
+        }, text);
+        set_outcome(o);
+    }, text);
+}
+
+} // extern "C"

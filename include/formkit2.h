@@ -262,6 +262,320 @@ PN_API int PNf_delete(Form *form);
 /* out count: memory blocks the library holds right now (0 after PN_exit). */
 PN_API int PN_debug_live_blocks(int *count);
 
+/* ---- Form operations ---------------------------------------------------
+ * Every one takes the form first and returns PN_INVALID_FORM for a handle
+ * that is not in the registry, PN_INVALID_VALUE for a missing out-parameter
+ * or a coordinate or size outside 16 bits.  Form geometry is in screen
+ * pixels; the size counts both edges (x high - x low + 1). */
+
+/* Resets every gadget of the form (PNg_reset on label 0). */
+PN_API int PNf_reset(Form *form);
+/* Form attribute bits.  Setting PN_SAVE_RESTORE also sets PN_SAVE_UNDER and
+   PN_TEMPORARY_WINDOW; leaving out PN_TEMPORARY_WINDOW on a form that has it
+   makes the form permanent first. */
+PN_API int PNf_get_attr(Form *form, int *attr);
+PN_API int PNf_set_attr(Form *form, int attr);
+/* Clears PN_TEMPORARY_WINDOW. */
+PN_API int PNf_cvrt_to_perm_win(Form *form);
+/* Clear / set PN_NOT_SCALABLE; get reports 1 when the form is scalable. */
+PN_API int PNf_set_scaling_on(Form *form);
+PN_API int PNf_set_scaling_off(Form *form);
+PN_API int PNf_get_scaling(Form *form, int *scalable);
+/* Set / clear PN_NOT_RESIZABLE and make a displayed form's window again
+   with the matching frame.  Nothing when the window already has that
+   frame.  A form that is not displayed gets the attribute and
+   PN_FORM_NOT_DISPLAYED. */
+PN_API int PNf_set_resize_off(Form *form);
+PN_API int PNf_set_resize_on(Form *form);
+/* out: x low, y low of the client area. */
+PN_API int PNf_get_location(Form *form, int *x, int *y);
+/* Moves the form (kept on the screen with its borders); the orig location
+   follows; window event 6.  PN_INVALID_VALUE when the window system refuses
+   the move (the record has moved). */
+PN_API int PNf_set_location(Form *form, int x, int y);
+/* out: client width and height. */
+PN_API int PNf_get_size(Form *form, int *width, int *height);
+/* Resizes the form, at least to the system minimum window size; the
+   gadgets scale with it unless PN_NOT_SCALABLE; window event 4.  The same
+   size again does nothing. */
+PN_API int PNf_set_size(Form *form, int width, int height);
+/* Orig location and size: stored only. */
+PN_API int PNf_get_orig_location(Form *form, int *x, int *y);
+PN_API int PNf_set_orig_location(Form *form, int x, int y);
+PN_API int PNf_get_orig_size(Form *form, int *width, int *height);
+PN_API int PNf_set_orig_size(Form *form, int width, int height);
+/* Minimum and maximum size; setting one on a displayed form outside it
+   resizes the form to it. */
+PN_API int PNf_get_min_size(Form *form, int *width, int *height);
+PN_API int PNf_set_min_size(Form *form, int width, int height);
+PN_API int PNf_get_max_size(Form *form, int *width, int *height);
+PN_API int PNf_set_max_size(Form *form, int width, int height);
+/* out: the frame widths the form's window has or will have. */
+PN_API int PNf_get_border_widths(Form *form, int *top, int *bottom, int *left, int *right);
+/* Collapse (minimise) and uncollapse.  A form not displayed only changes
+   its state.  PN_INVALID_VALUE when the window system refuses. */
+PN_API int PNf_collapse(Form *form);
+PN_API int PNf_uncollapse(Form *form);
+PN_API int PNf_is_collapsed(Form *form, int *collapsed);
+/* Location of the collapse icon. */
+PN_API int PNf_get_collapse_location(Form *form, int *x, int *y);
+PN_API int PNf_set_collapse_location(Form *form, int x, int y);
+/* out file name: the collapse icon's symbol file ("" when none; the buffer
+   must hold it); out index: its symbol index. */
+PN_API int PNf_get_collapse_symbol(Form *form, char *file_name, int *index);
+/* Stores the collapse icon's symbol file and index (0 to 255) and loads
+   it.  PN_SYMBOL_FILE_NOT_FOUND for an empty name or a file on none of the
+   symbol paths. */
+PN_API int PNf_set_collapse_symbol(Form *form, const char *file_name, int index);
+/* The window title; the length counts the terminator. */
+PN_API int PNf_SetTitlebarText(Form *form, const char *text);
+PN_API int PNf_GetTitlebarText(Form *form, char *text);
+PN_API int PNf_GetTitlebarTextLen(Form *form, int *length);
+/* The title shown while collapsed; length 0 when there is none, else the
+   length with its terminator. */
+PN_API int PNf_set_collapsed_title(Form *form, const char *text);
+PN_API int PNf_get_collapsed_title(Form *form, char *text);
+PN_API int PNf_get_collapsed_title_len(Form *form, int *length);
+/* Description lines.  An index outside the lines: PN_INVALID_ROW.  Setting
+   beyond the last line adds empty lines up to it. */
+PN_API int PNf_get_num_description_rows(Form *form, int *count);
+PN_API int PNf_get_description(Form *form, int index, char *text);
+PN_API int PNf_get_description_len(Form *form, int index, int *length);
+PN_API int PNf_set_description(Form *form, int index, const char *text);
+/* The application's number for the form and its pointer. */
+PN_API int PNf_get_label(Form *form, int *label);
+PN_API int PNf_set_label(Form *form, int label);
+PN_API int PNf_get_user_pointer(Form *form, void **pointer);
+PN_API int PNf_set_user_pointer(Form *form, void *pointer);
+/* out name: the form file name without its directory. */
+PN_API int PNf_get_name(Form *form, char *name);
+/* Background colour code (no repaint). */
+PN_API int PNf_get_color(Form *form, int *color);
+PN_API int PNf_set_color(Form *form, int color);
+/* get always reports screen 0; set is accepted and ignored. */
+PN_API int PNf_get_screen(Form *form, int *screen);
+PN_API int PNf_set_screen(Form *form, int screen);
+/* Stores the window level; PN_NO_WINDOW unless the form is displayed. */
+PN_API int PNf_set_window_level(Form *form, int level);
+/* out window: the form's window (before the first display the library's
+   hidden top window); PN_FORM_NOT_DISPLAYED when there is none. */
+PN_API int PNf_get_window(Form *form, void **window);
+/* out: 1 when the form has a window of its own and is displayed. */
+PN_API int PNf_is_displayed(Form *form, int *displayed);
+/* Keyboard sequencing on / off; get reports 1 when on. */
+PN_API int PNf_set_seq_on(Form *form);
+PN_API int PNf_set_seq_off(Form *form);
+PN_API int PNf_get_seq(Form *form, int *on);
+/* Gadget where sequencing starts on display.  Setting stores the label and
+   returns PN_NO_SUCH_GADGET when no gadget has it. */
+PN_API int PNf_get_start_seq(Form *form, int *label);
+PN_API int PNf_set_start_seq(Form *form, int label);
+/* Makes button label the default, focus and current default button.
+   PN_NO_SUCH_GADGET, or PN_WRONG_GADGET_TYPE when it is no button. */
+PN_API int PNf_SetDefaultButton(Form *form, int label);
+/* out label: the current default button; -1 and PN_NO_SUCH_GADGET when
+   there is none. */
+PN_API int PNf_GetDefaultButton(Form *form, int *label);
+/* out label: the first gadget below group (0: the whole form) within
+   tolerance of (x, y) that no call since the last reset (reset above 0)
+   returned.  PN_NO_SUCH_GROUP for an unknown group label,
+   PN_NO_SUCH_GADGET when nothing (more) is there. */
+PN_API int PNf_find_by_point(Form *form, int group_label, int x, int y, int tolerance, int *label, int reset);
+/* PNf_find_by_point with tolerance 1 and reset. */
+PN_API int PNf_find_gadget(Form *form, int group_label, int x, int y, int *label);
+/* out labels: the gadgets below the group lying wholly inside the area, in
+   slot order; free the array with PN_free_allocated_memory.  out count 0
+   (and labels untouched) when none.  PN_NO_SUCH_GADGET, PN_NO_SUCH_GROUP
+   when the label is no group, PN_NO_MEMORY. */
+PN_API int PNf_find_by_area(Form *form, int group_label, int x1, int y1, int x2, int y2, int *count, int **labels);
+/* The form's routines: stored and handed back. */
+PN_API int PNf_set_notification_routine(Form *form, PN_NotifyRoutine routine);
+PN_API int PNf_get_notification_routine(Form *form, PN_NotifyRoutine *routine);
+PN_API int PNf_set_initial_notification_routine(Form *form, PN_NotifyRoutine routine);
+PN_API int PNf_get_initial_notification_routine(Form *form, PN_NotifyRoutine *routine);
+PN_API int PNf_set_button_intercept_routine(Form *form, PN_Routine routine);
+PN_API int PNf_get_button_intercept_routine(Form *form, PN_Routine *routine);
+PN_API int PNf_set_button_event_routine(Form *form, PN_Routine routine);
+PN_API int PNf_get_button_event_routine(Form *form, PN_Routine *routine);
+PN_API int PNf_set_window_event_routine(Form *form, PN_WindowEventRoutine routine);
+PN_API int PNf_get_window_event_routine(Form *form, PN_WindowEventRoutine *routine);
+PN_API int PNf_set_window_icon_routine(Form *form, PN_Routine routine);
+
+/* ---- Gadget operations -------------------------------------------------
+ * Every one takes (form, label) first: PN_INVALID_FORM for a bad form,
+ * PN_NO_SUCH_GADGET for a label not on it, PN_INVALID_VALUE for a missing
+ * out-parameter.  Label 0 is the form's root group.  On a group an
+ * operation marked "group" applies to each member unless the group's
+ * pass-off flag is set; members' errors are dropped.  Operations limited to
+ * some types return PN_WRONG_GADGET_TYPE for the others.  Gadget geometry
+ * is in form client pixels; the size counts both edges. */
+
+/* The record of PNg_set_standard_variables.  A NULL help topic, command or
+   font name leaves the gadget's own; a NULL text makes it empty. */
+typedef struct PN_StandardVariables {
+    double value;
+    float point_size;
+    int32_t attributes;
+    int32_t next_in_seq;
+    const char *text;
+    const char *help_topic;
+    const char *command;
+    const char *font_name;
+    void *user_pointer;
+    int32_t off_color, on_color, off_color2, on_color2;
+    int16_t x_low, y_low, x_high, y_high;
+    uint8_t off_symbol_index, on_symbol_index;
+} PN_StandardVariables;
+
+/* Makes a gadget of type with label in the root group.  PN_LABEL_IN_USE
+   (0 included), PN_WRONG_GADGET_TYPE for an unknown type or a label kept
+   for another type (1-6 buttons, 7 a group, 9-10 fields), PN_NO_MEMORY. */
+PN_API int PNg_new(Form *form, int type, int label);
+/* Deletes the gadget and gives its label back; a group is kept and its
+   members deleted (group). */
+PN_API int PNg_delete(Form *form, int label);
+PN_API int PNg_get_type(Form *form, int label, int *type);
+/* Attribute bits (no redraw); group; a multi-column field's columns too. */
+PN_API int PNg_get_attr(Form *form, int label, int *attr);
+PN_API int PNg_set_attr(Form *form, int label, int attr);
+/* The application's pointer; set: group. */
+PN_API int PNg_get_user_pointer(Form *form, int label, void **pointer);
+PN_API int PNg_set_user_pointer(Form *form, int label, void *pointer);
+/* Location and size (truncated for the int forms); a group reports the box
+   of its members. */
+PN_API int PNg_get_location(Form *form, int label, int *x, int *y);
+PN_API int PNg_get_dlocation(Form *form, int label, double *x, double *y);
+PN_API int PNg_get_size(Form *form, int label, int *width, int *height);
+PN_API int PNg_get_dsize(Form *form, int label, double *width, double *height);
+/* Moves the gadget by whole pixels to (x, y); a group moves its members. */
+PN_API int PNg_set_location(Form *form, int label, int x, int y);
+/* New size from the low corner; group.  PN_WRONG_GADGET_TYPE for a native
+   field. */
+PN_API int PNg_set_size(Form *form, int label, int width, int height);
+/* Multiplies the gadget's coordinates by the factors (every member of a
+   group, whatever its pass-off flag). */
+PN_API int PNg_adjust_size(Form *form, int label, double x_factor, double y_factor);
+/* The value (a field: its text as a number); set: group. */
+PN_API int PNg_get_value(Form *form, int label, double *value);
+PN_API int PNg_set_value(Form *form, int label, double value);
+/* State: the value as an int; set makes it 1.0 for non-zero, else 0.0. */
+PN_API int PNg_get_state(Form *form, int label, int *state);
+PN_API int PNg_set_state(Form *form, int label, int state);
+PN_API int PNg_set_state_on(Form *form, int label);
+PN_API int PNg_set_state_off(Form *form, int label);
+/* The value that a reset returns to; set: group. */
+PN_API int PNg_get_default_value(Form *form, int label, double *value);
+PN_API int PNg_set_default_value(Form *form, int label, double value);
+/* Returns value and attributes to their defaults; group. */
+PN_API int PNg_reset(Form *form, int label);
+/* The text (a field: its active row); the buffer must hold the length that
+   PNg_get_text_length reports (terminator included). */
+PN_API int PNg_get_text(Form *form, int label, char *text);
+PN_API int PNg_get_off_text(Form *form, int label, char *text);
+PN_API int PNg_get_text_length(Form *form, int label, int *length);
+PN_API int PNg_get_off_text_length(Form *form, int label, int *length);
+/* Replaces the text (NULL: empty) and passes it on. */
+PN_API int PNg_set_text(Form *form, int label, const char *text);
+PN_API int PNg_set_off_text(Form *form, int label, const char *text);
+/* A toggle's on text. */
+PN_API int PNg_get_on_text(Form *form, int label, char *text);
+PN_API int PNg_get_on_text_length(Form *form, int label, int *length);
+PN_API int PNg_set_on_text(Form *form, int label, const char *text);
+/* Colour codes (no redraw); set: group. */
+PN_API int PNg_get_off_color(Form *form, int label, int *color);
+PN_API int PNg_set_off_color(Form *form, int label, int color);
+PN_API int PNg_get_on_color(Form *form, int label, int *color);
+PN_API int PNg_set_on_color(Form *form, int label, int color);
+PN_API int PNg_get_color(Form *form, int label, int *color);
+PN_API int PNg_set_color(Form *form, int label, int color);
+PN_API int PNg_get_off_color2(Form *form, int label, int *color);
+PN_API int PNg_get_on_color2(Form *form, int label, int *color);
+PN_API int PNg_get_erase_color(Form *form, int label, int *color);
+PN_API int PNg_set_erase_color(Form *form, int label, int color);
+/* Text style and justification bytes; set: group.  The line depth is the
+   text style byte, without group propagation. */
+PN_API int PNg_get_text_style(Form *form, int label, int *style);
+PN_API int PNg_set_text_style(Form *form, int label, int style);
+PN_API int PNg_get_line_depth(Form *form, int label, int *depth);
+PN_API int PNg_set_line_depth(Form *form, int label, int depth);
+PN_API int PNg_get_justification(Form *form, int label, int *justification);
+PN_API int PNg_set_justification(Form *form, int label, int justification);
+/* Lines and rectangles; set: group. */
+PN_API int PNg_get_line_weight(Form *form, int label, int *weight);
+PN_API int PNg_set_line_weight(Form *form, int label, int weight);
+PN_API int PNg_get_line_style(Form *form, int label, int *style);
+PN_API int PNg_set_line_style(Form *form, int label, int style);
+/* A rectangle's style (1 three-dimensional, 2 filled); rectangles only. */
+PN_API int PNrect_get_style(Form *form, int label, int *style);
+PN_API int PNrect_set_style(Form *form, int label, int style);
+/* Value gadgets (slider, dial, gauge, scroll bar, spin); set: group. */
+PN_API int PNg_get_orientation(Form *form, int label, int *orientation);
+PN_API int PNg_set_orientation(Form *form, int label, int orientation);
+/* Dials (tick count) and gauges. */
+PN_API int PNg_get_minor_increments(Form *form, int label, int *count);
+PN_API int PNg_set_minor_increments(Form *form, int label, int count);
+/* Sliders and dials: 0 becomes 1.0, a negative increment its size. */
+PN_API int PNg_get_increment(Form *form, int label, float *increment);
+PN_API int PNg_set_increment(Form *form, int label, double increment);
+/* Sliders and dials: value width (0 to 15, else PN_INVALID_VALUE) and
+   decimals. */
+PN_API int PNg_get_value_format(Form *form, int label, int *width, int *decimals);
+PN_API int PNg_set_value_format(Form *form, int label, int width, int decimals);
+/* Value gadgets: display flags and the routine called while dragging. */
+PN_API int PNg_get_display(Form *form, int label, int *flags);
+PN_API int PNg_set_display(Form *form, int label, int flags);
+PN_API int PNg_get_continuous_routine(Form *form, int label, PN_NotifyRoutine *routine);
+PN_API int PNg_set_continuous_routine(Form *form, int label, PN_NotifyRoutine routine);
+/* Value gadgets and fields.  A new high value lowers a value above it, a
+   new low value raises a value below it. */
+PN_API int PNg_get_low_value(Form *form, int label, double *value);
+PN_API int PNg_set_low_value(Form *form, int label, double value);
+PN_API int PNg_get_high_value(Form *form, int label, double *value);
+PN_API int PNg_set_high_value(Form *form, int label, double value);
+/* Keyboard sequence and tab-group links; get reports -1 for none.  Setting
+   the next in sequence needs both gadgets; setting the next in tab group to
+   a label that does not exist changes nothing. */
+PN_API int PNg_get_next_in_seq(Form *form, int label, int *next);
+PN_API int PNg_set_next_in_seq(Form *form, int label, int next);
+PN_API int PNg_get_next_in_tab_group(Form *form, int label, int *next);
+PN_API int PNg_set_next_in_tab_group(Form *form, int label, int next);
+/* The gadget that receives this one's value (-1: none). */
+PN_API int PNg_get_pass_data(Form *form, int label, int *target);
+PN_API int PNg_set_pass_data(Form *form, int label, int target);
+/* out group: label of the gadget's group (0: the root).  PN_NO_SUCH_GROUP
+   for the root itself. */
+PN_API int PNg_get_group_label(Form *form, int label, int *group);
+/* Moves the gadget into group (0: the root).  PN_NO_SUCH_GROUP when the
+   label is no group; PN_INVALID_VALUE for the root or a group that would
+   end up inside itself. */
+PN_API int PNg_add_to_group(Form *form, int label, int group_label);
+/* out: 1 when the gadget lies anywhere below the group.  PN_NO_SUCH_GADGET
+   for label 0, PN_NO_SUCH_GROUP when the group label is no group. */
+PN_API int PNg_in_group(Form *form, int label, int group_label, int *in_group);
+/* Notify bit: get reports 1 when notifying; on/off: group (and the group
+   itself), a multi-column field's columns. */
+PN_API int PNg_get_notify(Form *form, int label, int *notify);
+PN_API int PNg_set_notify_on(Form *form, int label);
+PN_API int PNg_set_notify_off(Form *form, int label);
+/* Gives the gadget everything in vars; group. */
+PN_API int PNg_set_standard_variables(Form *form, int label, const PN_StandardVariables *vars);
+/* Re-finishes the gadget after changes; group. */
+PN_API int PNg_activate(Form *form, int label);
+/* Display state; group.  Drawing happens when the form is displayed. */
+PN_API int PNg_display(Form *form, int label);
+PN_API int PNg_erase(Form *form, int label);
+PN_API int PNg_hilite(Form *form, int label);
+PN_API int PNg_unhilite(Form *form, int label);
+PN_API int PNg_enable(Form *form, int label);
+PN_API int PNg_disable(Form *form, int label);
+/* Calls the record notification routine and the form's notification
+   routine for the gadget (each member of a group) as if the user had
+   entered it; the notify bit is not consulted. */
+PN_API int PNg_call_notification_routine(Form *form, int label);
+/* Gives the gadget the keyboard focus.  PN_FORM_NOT_DISPLAYED unless the
+   form's window is visible. */
+PN_API int PNg_start_seq(Form *form, int label);
+
 #ifdef __cplusplus
 }
 #endif

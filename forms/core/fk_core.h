@@ -48,6 +48,7 @@ struct FkTypeSteps {
     int (*set_text)(Gadget *g, const char *text); /* fields: the active row */
     char *(*text_copy)(Gadget *g);             /* fields: owned copy of the active row; NULL: no memory */
     void (*own_state)(Gadget *g, uint32_t bit); /* own step after PN_HILITED or PN_NOT_ENABLED changed */
+    void (*reset)(Gadget *g);                  /* fields: restore rows and redraw */
 };
 /* The row of type, or NULL when the type cannot be created. */
 const FkTypeSteps *fk_type_steps(int type);
@@ -220,6 +221,8 @@ void fk_formops_release(void);
 /* Forgets a gadget about to be freed: form references to it, cached
    pass-data targets and the hit-testing list. */
 void fk_gadget_forget(Gadget *g);
+/* The hit-testing list's part of that (fk_formops.cpp). */
+void fk_formops_forget(Gadget *g);
 /* Sends g's value (or text) on to its pass-data gadget; cycles stop. */
 void fk_pass_data_on(Gadget *g);
 /* Set state: value v, redraw, single-select, pass data. */

@@ -333,6 +333,7 @@ extern "C" int PN_exit(void)
     for (int i = 0; i < fk_lib.registry_slots; i++)
         if (fk_lib.registry[i])
             PNf_delete(fk_lib.registry[i]);
+    fk_formops_release();
     fk_free(fk_lib.registry);
     fk_lib.registry = NULL;
     fk_lib.registry_slots = 0;

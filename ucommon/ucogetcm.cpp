@@ -33,7 +33,7 @@ bool ends_statement(const char *text, std::size_t length)
 // dropped, so that its tail is not taken for new commands: the rest of the
 // current line and, for an SQL statement that has not ended, every line up to
 // the one that ends with ';'.
-void skip_statement(FILE *stream, bool line_done, bool sql, bool ended)
+void skip_statement(FILE *stream, bool echo, bool line_done, bool sql, bool ended)
 {
     static char scratch[QALBTC_STMT_SIZE];
     for (;;) {
@@ -41,6 +41,8 @@ void skip_statement(FILE *stream, bool line_done, bool sql, bool ended)
             return;
         if (std::fgets(scratch, sizeof scratch, stream) == nullptr)
             return;
+        if (echo)
+            QALuco_out("%s", scratch);
         line_done = whole_line(scratch, stream);
         QALuco_eat_comment(scratch);
         char *end = QALuco_eat_white(scratch);
@@ -67,7 +69,7 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream)
         if (room < 2) {
             if (!classified)
                 sql = QALuco_is_sql_start(buffer, &interface_chars) != 0;
-            skip_statement(stream, line_done, sql, false);
+            skip_statement(stream, echo, line_done, sql, false);
             buffer[0] = '\0';
             QALUCO_TRACE(QALuco_debug_btc, "QALbtc_getcmd returns -1\n");
             return -1;

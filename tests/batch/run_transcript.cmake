@@ -12,7 +12,8 @@
 #   <name>.outfile    optional: the exact contents of out.txt afterwards
 #   <name>.trace      optional: lines that must each appear in trace.out
 #   <name>.notrace    optional: lines that must not appear in standard output
-# In any of these, @WORK@ stands for the working directory.
+# In any of these, @WORK@ stands for the working directory and
+# @REPEAT:<count>:<text>@ for the text repeated count times.
 #
 # Called with -DPROGRAM= -DCASE=<source path without extension> -DWORK=
 # -DPLATFORM=native|win [-DEMULATOR=] [-DDEBUG_DIR=].
@@ -23,6 +24,12 @@ function(read_case_file path out)
   file(READ "${path}" content)
   string(REPLACE "\r\n" "\n" content "${content}")
   string(REPLACE "@WORK@" "${WORK}" content "${content}")
+  # @REPEAT:<count>:<text>@ stands for the text repeated, for inputs longer
+  # than any buffer that would be unreadable written out.
+  while(content MATCHES "@REPEAT:([0-9]+):([^@]*)@")
+    string(REPEAT "${CMAKE_MATCH_2}" ${CMAKE_MATCH_1} long)
+    string(REPLACE "${CMAKE_MATCH_0}" "${long}" content "${content}")
+  endwhile()
   set(${out} "${content}" PARENT_SCOPE)
 endfunction()
 
@@ -41,8 +48,11 @@ endfunction()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 if(IS_DIRECTORY "${CASE}.d")
-  file(GLOB files "${CASE}.d/*")
-  file(COPY ${files} DESTINATION "${WORK}")
+  file(GLOB files RELATIVE "${CASE}.d" "${CASE}.d/*")
+  foreach(f IN LISTS files)
+    read_case_file("${CASE}.d/${f}" text)
+    file(WRITE "${WORK}/${f}" "${text}")
+  endforeach()
 endif()
 
 set(args "")

@@ -81,7 +81,8 @@ static const char *QALdld_fail_QALXascii_to_datetime(A...)
 {
     return QALX_BINDING_FAILED_TEXT;
 }
-static int QALdld_fail_QALXint_report_error(int *, const char **text)
+template <typename AsyncId, typename TextOut>
+static int QALdld_fail_QALXint_report_error(AsyncId, TextOut text)
 {
     if (text)
         *text = failed_report_text();

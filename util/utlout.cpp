@@ -4,9 +4,106 @@
 #include "utl.h"
 #include "utlstmt.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// A row is gathered here and handed to the output routine in one piece:
+// one call per row instead of several per value is most of the cost of a
+// long listing.
+char row_text[16384];
+std::size_t row_length = 0;
+
+void flush_row()
+{
+    if (row_length > 0)
+        QALuco_out("%s", row_text);
+    row_length = 0;
+    row_text[0] = '\0';
+}
+
+// Appends bytes as they are.
+void put_bytes(const char *bytes, std::size_t n)
+{
+    while (n > 0) {
+        std::size_t room = sizeof row_text - 1 - row_length;
+        if (room == 0) {
+            flush_row();
+            continue;
+        }
+        std::size_t part = n < room ? n : room;
+        std::memcpy(row_text + row_length, bytes, part);
+        row_length += part;
+        row_text[row_length] = '\0';
+        bytes += part;
+        n -= part;
+    }
+}
+
+void put_blanks(int n)
+{
+    static const char blanks[] = "                                ";
+    while (n > 0) {
+        int part = n < (int)sizeof blanks - 1 ? n : (int)sizeof blanks - 1;
+        put_bytes(blanks, (std::size_t)part);
+        n -= part;
+    }
+}
+
+// "%d" without the cost of a format.
+void put_int(long v)
+{
+    char digits[24];
+    char *end = digits + sizeof digits;
+    char *p = end;
+    unsigned long u = v < 0 ? 0UL - (unsigned long)v : (unsigned long)v;
+    do {
+        *--p = (char)('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        *--p = '-';
+    put_bytes(p, (std::size_t)(end - p));
+}
+
+void put(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    std::size_t room = sizeof row_text - row_length;
+    int n = std::vsnprintf(row_text + row_length, room, format, args);
+    va_end(args);
+    if (n < 0) {
+        row_text[row_length] = '\0';
+    } else if ((std::size_t)n < room) {
+        row_length += (std::size_t)n;
+    } else {
+        row_text[row_length] = '\0';
+        flush_row();
+        n = std::vsnprintf(row_text, sizeof row_text, format, again);
+        if (n >= 0 && (std::size_t)n < sizeof row_text) {
+            row_length = (std::size_t)n;
+        } else if (n > 0) {
+            // A piece longer than the row buffer (a long text value).
+            row_text[0] = '\0';
+            char *piece = static_cast<char *>(std::malloc((std::size_t)n + 1));
+            if (piece != nullptr) {
+                va_list third;
+                va_copy(third, again);
+                std::vsnprintf(piece, (std::size_t)n + 1, format, third);
+                va_end(third);
+                QALuco_out("%s", piece);
+                std::free(piece);
+            }
+        }
+    }
+    va_end(again);
+}
 
 const unsigned k_msg_unknown_type = 0x89ce81e3u;   // leads the bytes of an UNKNOWN_TYPE value
 const unsigned k_msg_bad_timestamp = 0x89cea3f3u;  // a date-time value that cannot be shown
@@ -36,46 +133,48 @@ void output_value(const sqlvar *entry)
     const char *data = entry->sqldata;
     switch (entry->sqltype) {
     case QALX_SQL_UNKNOWN:
-        QALuco_out("%s", QALuco_msg(k_msg_unknown_type));
+        put("%s", QALuco_msg(k_msg_unknown_type));
         for (int i = 0; i < entry->sqllen; i++)
-            QALuco_out("0x%x ", (unsigned)(unsigned char)data[i]);
+            put("0x%x ", (unsigned)(unsigned char)data[i]);
         break;
     case QALX_SQL_CHAR:
-        QALuco_out("'%.*s'", text_length(entry), data);
+        put_bytes("'", 1);
+        put_bytes(data, (std::size_t)text_length(entry));
+        put_bytes("'", 1);
         break;
     case QALX_SQL_DECIMAL:
-        QALuco_out("%.*s", text_length(entry), data);
+        put_bytes(data, (std::size_t)text_length(entry));
         break;
     case QALX_SQL_INTEGER: {
         int v;
         std::memcpy(&v, data, sizeof v);
-        QALuco_out("%d", v);
+        put_int(v);
         break;
     }
     case QALX_SQL_SMALLINT: {
         short v;
         std::memcpy(&v, data, sizeof v);
-        QALuco_out("%d", (int)v);
+        put_int(v);
         break;
     }
     case QALX_SQL_REAL: {
         float v;
         std::memcpy(&v, data, sizeof v);
-        QALuco_out("%.7g", (double)v);
+        put("%.7g", (double)v);
         break;
     }
     case QALX_SQL_DOUBLE: {
         double v;
         std::memcpy(&v, data, sizeof v);
-        QALuco_out("%.15g", v);
+        put("%.15g", v);
         break;
     }
     case QALX_SQL_TIMESTAMP: {
         char text[80];
         if (QALXdatetime_to_ascii(data, text, QALX_DATETIME_FORMAT) == 0)
-            QALuco_out("%s", text);
+            put("%s", text);
         else
-            QALuco_out("%s", QALuco_msg(k_msg_bad_timestamp));
+            put("%s", QALuco_msg(k_msg_bad_timestamp));
         break;
     }
     default:
@@ -87,7 +186,7 @@ void output_value(const sqlvar *entry)
 
 void QALutl_output_data(const sqlda *descriptor)
 {
-    QALuco_out("\n");
+    put_bytes("\n", 1);
     int count = descriptor->sqld < descriptor->sqln ? descriptor->sqld : descriptor->sqln;
     if (descriptor->sqlvar == nullptr)
         count = 0;
@@ -103,11 +202,15 @@ void QALutl_output_data(const sqlda *descriptor)
     }
     for (int i = 0; i < count; i++) {
         const sqlvar *entry = &descriptor->sqlvar[i];
-        QALuco_out("%-*.*s: ", width, name_length(entry), entry->sqlname.data);
+        int n = name_length(entry);
+        put_bytes(entry->sqlname.data, (std::size_t)n);
+        put_blanks(width - n);
+        put_bytes(": ", 2);
         if (entry->sqlind != nullptr && *entry->sqlind < 0)
-            QALuco_out("NULL");
+            put_bytes("NULL", 4);
         else
             output_value(entry);
-        QALuco_out("\n");
+        put_bytes("\n", 1);
     }
+    flush_row();
 }

@@ -120,7 +120,7 @@ void fk_form_keep_on_screen(Form *f)
         int dx = x - f->x_low;
         f->x_low = (int16_t)x;
         f->x_high = (int16_t)(f->x_high + dx);
-        f->orig_x = (int16_t)(f->orig_x + dx);
+        f->orig_x = f->x_low;
     }
     if (f->y_high + bottom > h) {
         int y = h + f->y_low - f->y_high - bottom - 1;
@@ -129,7 +129,7 @@ void fk_form_keep_on_screen(Form *f)
         int dy = y - f->y_low;
         f->y_low = (int16_t)y;
         f->y_high = (int16_t)(f->y_high + dy);
-        f->orig_y = (int16_t)(f->orig_y + dy);
+        f->orig_y = f->y_low;
     }
     if (f->x_low < left) {
         f->x_high = (int16_t)(f->x_high + left - f->x_low);

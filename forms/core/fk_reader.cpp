@@ -179,7 +179,8 @@ static void fk_normalise(Gadget *g)
         fk_free(g->font_description);
         g->font_description = NULL;
         g->font = NULL;
-        /* fall through: these lose their text as well */
+        /* these lose their text as well */
+        [[fallthrough]];
     case PN_SLIDER: case PN_DIAL: case PN_GAUGE: case PN_SYM:
         fk_free_string(g->text);
         g->text = fk_empty;
@@ -194,7 +195,6 @@ static int32_t rd_label(FkIn *in)
     return in->version <= 4 ? rd_i16(in) : rd_i32(in);
 }
 
-static Gadget *rd_record(FkIn *in, int type);
 static int rd_record_78(FkIn *in, Gadget *parent, int16_t type);
 static int rd_record_36(FkIn *in, Gadget *parent, int16_t type);
 static void rd_gadget_body_78(FkIn *in, Gadget *g);

@@ -123,6 +123,8 @@ PrivateStore::PrivateStore()
     }
     RegCloseKey(key);
 #else
+    if (const char *earlier = std::getenv("QAL_CONFIG"))
+        earlier_ = earlier;
     std::string file = dir_ / "registry.ini";
     setenv("QAL_CONFIG", file.c_str(), 1);
 #endif
@@ -135,7 +137,10 @@ PrivateStore::~PrivateStore()
     delete_key_tree(HKEY_CURRENT_USER, key_.c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QalBindingTests"); // only when no other test uses it
 #else
-    unsetenv("QAL_CONFIG");
+    if (earlier_.empty())
+        unsetenv("QAL_CONFIG");
+    else
+        setenv("QAL_CONFIG", earlier_.c_str(), 1);
 #endif
 }
 

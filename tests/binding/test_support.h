@@ -49,7 +49,8 @@ public:
     void add_empty_product();
 
 private:
-    std::string key_;
+    std::string key_;     // Windows: the private key
+    std::string earlier_; // elsewhere: QAL_CONFIG before the test
     TempDir dir_;
 };
 

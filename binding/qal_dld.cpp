@@ -5,7 +5,6 @@
 
 #include "qaldb6.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -102,7 +101,6 @@ int fail_binding(int kind, const char *text)
 bool scan_int(const char *&p, int &value)
 {
     char *end;
-    errno = 0;
     long n = std::strtol(p, &end, 10);
     if (end == p)
         return false;

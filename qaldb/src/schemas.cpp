@@ -488,7 +488,7 @@ void run_schema_command(const SchemaCommand &c)
         // Create the database file now, so that a bad place fails here.
         std::string path = database_path(d);
         std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(directory_of(schema_file_path())), ec);
+        std::filesystem::create_directories(std::filesystem::path(directory_of(path)), ec);
         sqlite3 *db = nullptr;
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK)

@@ -543,9 +543,11 @@ bool write_value(const Statement &s, int col, const sqlvar &v)
         break;
     }
     case QALX_SQL_DECIMAL: {
+        // A number cut short would be another number: too long fails.
         std::string t = decimal_text(st, col, v.sqlscale);
-        cut = put_text(v, t.data(), t.size());
-        original = static_cast<int>(t.size());
+        if (t.size() > static_cast<std::size_t>(v.sqllen < 0 ? 0 : v.sqllen))
+            fail(QALX_E_OVERFLOW, where + " value " + t + " in DECIMAL of length " + std::to_string(v.sqllen));
+        put_text(v, t.data(), t.size());
         break;
     }
     case QALX_SQL_UNKNOWN:

@@ -1,0 +1,283 @@
+// Schemas: the built-in default, the interface's schema statements, the
+// schema file and its checksum, superschemas and their error records.
+#include "qaldb_fixture.h"
+
+#include <fstream>
+#include <set>
+
+namespace {
+
+class SchemaTest : public QaldbTest {
+protected:
+    int run(const std::string &text)
+    {
+        short id = -1;
+        return QALXint_execute_immediate(&id, nullptr, text.c_str(), nullptr, QALX_MODE_SYNC, 0, 0);
+    }
+    std::string default_name()
+    {
+        char name[QALX_NAME_SIZE];
+        EXPECT_EQ(QALXget_default_schema_name(name), 0);
+        return name;
+    }
+    std::vector<std::string> names(int (*entry)(char *, int *))
+    {
+        int count = -1;
+        EXPECT_EQ(entry(nullptr, &count), 0);
+        std::vector<char> buf(static_cast<std::size_t>(count) * QALX_NAME_SIZE + 1);
+        EXPECT_EQ(entry(buf.data(), &count), 0);
+        std::vector<std::string> v;
+        for (int i = 0; i < count; ++i)
+            v.push_back(buf.data() + i * QALX_NAME_SIZE);
+        return v;
+    }
+    std::string file_text()
+    {
+        std::ifstream in(schema_file_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    int count_rows(const char *table)
+    {
+        short id = -1;
+        std::string q = std::string("select count(*) from ") + table;
+        if (QALXint_prepare(&id, q.c_str(), 1, 0) < 0)
+            return -1;
+        Descriptor out;
+        out.describe(id, QALX_DESCRIBE_OUTPUT);
+        QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0);
+        QALXint_fetch(id, nullptr, &out.da, 0, QALX_MODE_SYNC);
+        int n = std::atoi(out.text(0).c_str());
+        QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(SchemaTest, FreshMachineWorksOnTheBuiltInMemorySchema)
+{
+    EXPECT_EQ(default_name(), "memory");
+    EXPECT_EQ(names(QALXget_schema_names), std::vector<std::string>{"memory"});
+    exec("create table t(a integer); insert into t values (1); insert into t values (2)");
+    EXPECT_EQ(count_rows("t"), 2);
+    EXPECT_FALSE(std::filesystem::exists(schema_file_)); // nothing written until a schema statement
+}
+
+TEST_F(SchemaTest, CreateDefaultAndUseASchemaThatPersists)
+{
+    exec("create schema sales");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "sales.db"));
+    EXPECT_EQ(names(QALXget_schema_names), (std::vector<std::string>{"memory", "sales"}));
+    EXPECT_EQ(default_name(), "memory");
+    exec("default schema sales");
+    EXPECT_EQ(default_name(), "sales");
+    exec("create table orders(n integer)");
+    exec("insert into orders values (7)");
+
+    // A new run of the interface finds the schema file and the data again.
+    QALXterminate();
+    ASSERT_EQ(QALXinitialize(nullptr), 0);
+    EXPECT_EQ(default_name(), "sales");
+    EXPECT_EQ(count_rows("orders"), 1);
+    char name[QALX_NAME_SIZE];
+    ASSERT_EQ(QALXget_current_stmt_schema_name(name), 0);
+    EXPECT_STREQ(name, "sales");
+
+    exec("set schema memory");
+    EXPECT_EQ(count_rows("orders"), -1); // not in the memory schema
+    EXPECT_EQ(QALXget_sqlcode(), QALX_E_SQL);
+}
+
+TEST_F(SchemaTest, DatabaseFileCanBeNamed)
+{
+    exec("create schema a in 'sub dir/a file.db'");
+    std::string abs = (dir_ / "elsewhere.db").string();
+    exec("create schema b in '" + abs + "'");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "sub dir" / "a file.db"));
+    EXPECT_TRUE(std::filesystem::exists(abs));
+    QALXschema_info info{};
+    ASSERT_EQ(QALXget_schema_info("B", &info), 0); // names match without regard to case
+    EXPECT_STREQ(info.name, "b");
+    QALXdb_info db{};
+    ASSERT_EQ(QALXget_db_info("b", &db), 0);
+    EXPECT_EQ(std::string(db.file_name), abs);
+}
+
+TEST_F(SchemaTest, DropForgetsTheSchemaAndKeepsItsFile)
+{
+    exec("create schema gone");
+    exec("set default schema gone");
+    exec("create table t(x)");
+    exec("drop schema gone");
+    EXPECT_EQ(default_name(), "memory");
+    EXPECT_EQ(names(QALXget_schema_names), std::vector<std::string>{"memory"});
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "gone.db"));
+    EXPECT_EQ(run("set schema gone"), QALX_E_NO_SCHEMA);
+}
+
+TEST_F(SchemaTest, BadSchemaStatementsFail)
+{
+    exec("create schema s1");
+    struct Case {
+        const char *text;
+        int code;
+    } cases[] = {
+        {"create schema s1", QALX_E_SCHEMA_EXISTS},
+        {"create schema memory", QALX_E_SCHEMA_EXISTS},
+        {"drop schema nosuch", QALX_E_NO_SCHEMA},
+        {"drop schema memory", QALX_E_NOT_SUPPORTED},
+        {"default schema nosuch", QALX_E_NO_SCHEMA},
+        {"create schema", QALX_E_BAD_SCHEMA_STMT},
+        {"create schema 9lives", QALX_E_BAD_SCHEMA_STMT},
+        {"create schema s2 in", QALX_E_BAD_SCHEMA_STMT},
+        {"create schema s2 in 'open", QALX_E_BAD_SCHEMA_STMT},
+        {"create schema s2 extra", QALX_E_BAD_SCHEMA_STMT},
+        {"create schema a_name_that_is_far_too_long_for_32", QALX_E_BAD_SCHEMA_STMT},
+        {"create superschema ss (s1, nosuch)", QALX_E_NO_SCHEMA},
+        {"create superschema ss s1", QALX_E_BAD_SCHEMA_STMT},
+        {"grant schema s1 user", QALX_E_BAD_SCHEMA_STMT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(run(c.text), c.code);
+        EXPECT_EQ(QALXget_sqlcode(), c.code);
+        EXPECT_EQ(QALXget_qalca()->sqlcode, c.code);
+        EXPECT_GT(QALXget_qalca()->sqlerrml, 0);
+    }
+    EXPECT_EQ(names(QALXget_schema_names), (std::vector<std::string>{"memory", "s1"}));
+}
+
+TEST_F(SchemaTest, SchemaStatementsCanBePreparedAndExecuted)
+{
+    short id = -1;
+    ASSERT_SQL_OK(QALXint_prepare(&id, "create schema later", 1, 0));
+    EXPECT_EQ(names(QALXget_schema_names).size(), 1u); // nothing done before execute
+    Descriptor out;
+    ASSERT_EQ(out.describe(id, QALX_DESCRIBE_OUTPUT), 0);
+    EXPECT_EQ(out.da.sqld, 0);
+    ASSERT_SQL_OK(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0));
+    EXPECT_EQ(names(QALXget_schema_names).size(), 2u);
+    ASSERT_EQ(QALXint_schema_mgr("drop schema later"), 0);
+    EXPECT_EQ(names(QALXget_schema_names).size(), 1u);
+    QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+}
+
+TEST_F(SchemaTest, HandEditedFileNeedsItsChecksumRestored)
+{
+    exec("create schema one");
+    EXPECT_NE(file_text().find("checksum "), std::string::npos);
+    {
+        std::ofstream out(schema_file_, std::ios::app);
+        out << "schema two two.db\n";
+    }
+    EXPECT_EQ(run("select 1"), QALX_E_SCHEMA_FILE);
+    EXPECT_NE(std::string(QALXget_qalca()->sqlerrmc).find("checksum"), std::string::npos);
+    ASSERT_EQ(QALXrestore_schema_file_checksum(), 0);
+    EXPECT_EQ(names(QALXget_schema_names), (std::vector<std::string>{"memory", "one", "two"}));
+
+    // A file written by hand without a checksum line is accepted.
+    {
+        std::ofstream out(schema_file_, std::ios::trunc);
+        out << "# by hand\nschema three three.db\ndefault three\n";
+    }
+    EXPECT_EQ(default_name(), "three");
+}
+
+TEST_F(SchemaTest, UnknownEntryInTheFileIsReported)
+{
+    {
+        std::ofstream out(schema_file_);
+        out << "schema ok ok.db\nbogus entry\n";
+    }
+    char name[QALX_NAME_SIZE];
+    EXPECT_EQ(QALXget_default_schema_name(name), QALX_E_SCHEMA_FILE);
+    EXPECT_NE(std::string(QALXget_qalca()->sqlerrmc).find("line 2"), std::string::npos);
+}
+
+TEST_F(SchemaTest, SchemaFileListingAndGrants)
+{
+    exec("create schema alpha");
+    exec("create schema beta");
+    exec("default schema beta");
+    exec("grant schema alpha to ann");
+    exec("grant schema alpha to bob");
+    exec("grant schema alpha to bob"); // once only
+    exec("revoke schema alpha from ann");
+    int checksum = 0;
+    QALXdb_info *dbs = nullptr;
+    QALXschema_info *schemas = nullptr;
+    QALXgrant_info *grants = nullptr;
+    ASSERT_EQ(QALXget_schema_file(&checksum, &dbs, &schemas, &grants), 0);
+    std::vector<std::string> s, g, d;
+    std::set<std::string> defaults;
+    for (QALXschema_info *p = schemas; p;) {
+        s.push_back(p->name);
+        if (p->is_default)
+            defaults.insert(p->name);
+        QALXschema_info *next = p->next;
+        std::free(p);
+        p = next;
+    }
+    for (QALXgrant_info *p = grants; p;) {
+        g.push_back(std::string(p->schema) + ":" + p->grantee);
+        QALXgrant_info *next = p->next;
+        std::free(p);
+        p = next;
+    }
+    for (QALXdb_info *p = dbs; p;) {
+        d.push_back(std::filesystem::path(p->file_name).filename().string());
+        QALXdb_info *next = p->next;
+        std::free(p);
+        p = next;
+    }
+    EXPECT_EQ(s, (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_EQ(defaults, std::set<std::string>{"beta"});
+    EXPECT_EQ(g, std::vector<std::string>{"alpha:bob"});
+    EXPECT_EQ(d, (std::vector<std::string>{"alpha.db", "beta.db"}));
+    EXPECT_NE(checksum, 0);
+}
+
+TEST_F(SchemaTest, SuperschemaDefinitionAndMemberErrors)
+{
+    exec("create schema north");
+    exec("create schema south");
+    exec("create superschema country (north, south)");
+    EXPECT_EQ(names(QALXget_superschema_names), std::vector<std::string>{"country"});
+    char members[10 * QALX_NAME_SIZE];
+    int count = 10;
+    ASSERT_EQ(QALXget_superschema_definition("country", members, &count), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(members, "north");
+    EXPECT_STREQ(members + QALX_NAME_SIZE, "south");
+    EXPECT_EQ(run("drop schema north"), QALX_E_BAD_SCHEMA_STMT); // still a member
+    EXPECT_EQ(run("default schema country"), QALX_E_NOT_SUPPORTED);
+
+    // An error on a member schema shows in the superschema's records.
+    exec("default schema south");
+    EXPECT_EQ(run("select * from missing_table"), QALX_E_SQL);
+    ASSERT_EQ(QALXint_report_superschema_error("country"), 0);
+    const QALXsuperschema_error *r = QALXget_superschema_error();
+    EXPECT_STREQ(r[0].name, "north");
+    EXPECT_EQ(r[0].schema_ca.sqlcode, 0);
+    EXPECT_STREQ(r[1].name, "south");
+    EXPECT_EQ(r[1].schema_ca.sqlcode, QALX_E_SQL);
+    EXPECT_NE(std::string(r[1].schema_ca.sqlerrmc).find("missing_table"), std::string::npos);
+    EXPECT_LT(r[1].db_ca.sqlcode, 0);
+    EXPECT_STREQ(r[2].name, "");
+    EXPECT_EQ(QALXint_report_superschema_error("nothing"), QALX_E_NO_SCHEMA);
+
+    exec("drop superschema country");
+    EXPECT_TRUE(names(QALXget_superschema_names).empty());
+}
+
+TEST_F(SchemaTest, RemoteSchemaFileIsNotSupported)
+{
+    QALXschema_file_location loc{};
+    loc.protocol = 'T';
+    std::strcpy(loc.file_name, "x");
+    EXPECT_EQ(QALXlocate_schema_file(&loc), QALX_E_NOT_SUPPORTED);
+    QALXschema_file_location now{};
+    ASSERT_EQ(QALXget_schema_file_location(&now), 0);
+    EXPECT_EQ(now.protocol, 'M');
+    EXPECT_EQ(std::string(now.file_name), schema_file_);
+}

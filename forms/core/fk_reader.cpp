@@ -1246,8 +1246,16 @@ int fk_form_read(Form *f, const uint8_t *data, size_t size)
         fk_form_scale_on_load(f, factor, factor);
     int min_w = fk_lib.entered ? fk_lib.min_width : GetSystemMetrics(SM_CXMIN);
     int min_h = fk_lib.entered ? fk_lib.min_height : GetSystemMetrics(SM_CYMIN);
-    if (f->orig_width < min_w || f->orig_height < min_h)
+    if (f->orig_width < min_w || f->orig_height < min_h) {
+        /* A form without a stored size (version 7 has no form section) only
+           gets the minimum window; its gadgets keep their geometry rather
+           than being blown up from a 1 x 1 rectangle. */
+        uint32_t saved = f->attributes;
+        if (f->orig_width <= 0 || f->orig_height <= 0)
+            f->attributes |= PN_NOT_SCALABLE;
         fk_form_set_size(f, f->orig_width, f->orig_height);
+        f->attributes = saved;
+    }
     f->orig_width = (int16_t)(f->x_high - f->x_low + 1);
     f->orig_height = (int16_t)(f->y_high - f->y_low + 1);
     if (f->collapse_icon_file[0] && fk_library_steps.load_collapse_symbol)

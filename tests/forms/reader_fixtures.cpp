@@ -45,14 +45,16 @@ static void plain_field_body78(Bytes &b, int32_t attributes)
     body.write(b);
 }
 
-Bytes every_type_v8()
+Bytes every_type_78(int version)
 {
     Bytes b;
-    write_magic(b, 8);
-    FormSection8 s;
-    s.gadget_count = 19;
-    s.default_button = 7;
-    s.write(b);
+    write_magic(b, version);
+    if (version == 8) {
+        FormSection8 s;
+        s.gadget_count = 19;
+        s.default_button = 7;
+        s.write(b);
+    }
 
     // 50: group with two checklists 51, 52.
     group78(b, 50, 2, 1, 1, [](Bytes &g) {
@@ -213,61 +215,66 @@ Bytes every_type_v8()
     return b;
 }
 
-Bytes every_type_v6()
+Bytes every_type_36(int version)
 {
     Bytes b;
-    write_magic(b, 6);
+    write_magic(b, version);
     FormSection36 s;
-    s.version = 6;
-    s.gadget_count = 8;
+    s.version = version;
+    s.gadget_count = 18;
     s.write(b);
-    // 61: slider, gadget version 4 (on colour becomes black), tags 1 and 8.
-    header36(b, 6, PN_SLIDER, 4, 61);
-    {
+    auto body = [version]() {
         Body36 g;
+        g.file_version = version;
+        return g;
+    };
+    // 61: slider, gadget version 4 (on colour becomes black), tags 1 and 8.
+    header36(b, version, PN_SLIDER, 4, 61);
+    {
+        Body36 g = body();
         g.tags = {{1, le_f64(2.5)}, {8, {}}, {18, {0xFE}}};
         g.on_colour = 9;
         g.section = [](Bytes &t) { t.i8(1).f64(0).f64(10).i8(-127).i8(5).i8(1); };
         g.write(b);
     }
     // 62: slider, gadget version 5 keeps its on colour.
-    header36(b, 6, PN_SLIDER, 5, 62);
+    header36(b, version, PN_SLIDER, 5, 62);
     {
-        Body36 g;
+        Body36 g = body();
         g.on_colour = 9;
         g.section = [](Bytes &t) { t.i8(0).f64(0).f64(10).i8(1).i8(5).i8(1); };
         g.write(b);
     }
     // 7: button with second text; tag 9 justification.
-    header36(b, 6, PN_BUTTON, 4, 7);
+    header36(b, version, PN_BUTTON, 4, 7);
     {
-        Body36 g;
-        g.tags = {{9, {2}}};
+        Body36 g = body();
+        g.tags = {{9, {1}}};
         g.second_text = 1;
         g.text = "OK";
         g.section = [](Bytes &t) { t.i8(1).str("alt"); };
         g.write(b);
     }
     // 64: text: int16 skipped, two kept, justification.
-    header36(b, 6, PN_TEXT, 4, 64);
+    header36(b, version, PN_TEXT, 4, 64);
     {
-        Body36 g;
+        Body36 g = body();
         g.section = [](Bytes &t) { t.i16(0).i16(5).i16(6).i8(1); };
         g.write(b);
     }
     // 65: line with its trailing byte.
-    header36(b, 6, PN_LINE, 4, 65);
+    header36(b, version, PN_LINE, 4, 65);
     {
-        Body36 g;
+        Body36 g = body();
         g.section = [](Bytes &t) { t.i8(2).i16(0x3333).i8(0); };
         g.write(b);
     }
     // 9: field with spin rows and a pop-up list: x high carries 2 x 17.
-    header36(b, 6, PN_FIELD, 4, 9);
+    header36(b, version, PN_FIELD, 4, 9);
     {
-        Body36 g;
+        Body36 g = body();
         g.x_low = 10, g.x_high = 144, g.width = 134;
-        g.section = [](Bytes &t) {
+        g.section = [version](Bytes &t) {
             FieldSection f;
             f.justification = 1;
             f.rows = {{"r0", 0}};
@@ -275,91 +282,88 @@ Bytes every_type_v6()
             f.list_flag = true;
             f.list_type = PN_FIELD;
             f.list_label = 302;
-            f.list_body = [](Bytes &l) {
+            f.list_body = [version](Bytes &l) {
                 Body36 lg;
-                lg.section = [](Bytes &s) { FieldSection lf; lf.write(s, 6); };
+                lg.file_version = version;
+                lg.section = [version](Bytes &x) { FieldSection lf; lf.write(x, version); };
                 lg.write(l);
             };
-            f.write(t, 6);
+            f.write(t, version);
         };
         g.write(b);
     }
     // 70: multi-column field, one column 401 in the older record form.
-    header36(b, 6, PN_MULTI_COL, 4, 70);
+    header36(b, version, PN_MULTI_COL, 4, 70);
     {
-        Body36 g;
-        g.section = [](Bytes &t) {
+        Body36 g = body();
+        g.section = [version](Bytes &t) {
             t.i8(0).i8(1).i32(1);
-            header36(t, 6, PN_FIELD, 4, 401);
+            header36(t, version, PN_FIELD, 4, 401);
             Body36 col;
+            col.file_version = version;
             col.y_low = 0, col.y_high = 33;
-            col.section = [](Bytes &s) { FieldSection f; f.write(s, 6); };
+            col.section = [version](Bytes &x) { FieldSection f; f.write(x, version); };
             col.write(t);
             t.i16(1).i16(1).i16(0).i32(3);
         };
         g.write(b);
     }
     // 50: group holding a toggle 51.
-    header36(b, 6, PN_GROUP, 4, 50);
-    b.i16(1).i8(0).i8(1).i16(0);
-    header36(b, 6, PN_TOGGLE, 4, 51);
+    header36(b, version, PN_GROUP, 4, 50);
+    b.i16(1).i8(0).i8(1);
+    if (version == 3)
+        b.f64(0);
+    else
+        b.i16(0);
+    header36(b, version, PN_TOGGLE, 4, 51);
     {
-        Body36 g;
+        Body36 g = body();
         g.attributes = PN_TEXT_GADGET;
         g.section = [](Bytes &t) { t.str("ON"); };
+        g.write(b);
+    }
+    // 63: dial: display flags one byte, no increment.
+    header36(b, version, PN_DIAL, 4, 63);
+    {
+        Body36 g = body();
+        g.section = [](Bytes &t) { t.i8(-1).f64(1.0).f64(0.5).i32(12).i8(2).i8(1).i8(8).i8(2); };
+        g.write(b);
+    }
+    // 66: gauge, 67: rectangle, 69: scroll bar.
+    header36(b, version, PN_GAUGE, 4, 66);
+    {
+        Body36 g = body();
+        g.section = [](Bytes &t) { t.i8(0).f64(2.0).f64(80.0); };
+        g.write(b);
+    }
+    header36(b, version, PN_RECT, 4, 67);
+    {
+        Body36 g = body();
+        g.section = [](Bytes &t) { t.i8(4).i16(0x5555); };
+        g.write(b);
+    }
+    header36(b, version, PN_SCROLL, 4, 69);
+    {
+        Body36 g = body();
+        g.section = [](Bytes &t) { t.i8(0).f64(0.5).f64(30.0).f64(1.0); };
+        g.write(b);
+    }
+    // 68: symbol, 4: checklist, 71: bezel, 72: spin, 73: group box, 74: native
+    // field: no type section in these versions.
+    for (auto tl : {std::pair<int, int>{PN_SYM, 68}, {PN_CHECKLIST, 4}, {PN_BEZEL, 71}, {PN_SPIN, 72},
+                    {PN_GROUP_BOX, 73}, {PN_NATIVE_FIELD, 74}}) {
+        header36(b, version, tl.first, 4, tl.second);
+        Body36 g = body();
+        g.font_name = "sym.file";
         g.write(b);
     }
     b.i16(-1);
     return b;
 }
 
-Bytes small_form(int version)
+Bytes every_type(int version)
 {
-    if (version == 8)
-        return every_type_v8();
-    if (version == 6)
-        return every_type_v6();
-    Bytes b;
-    write_magic(b, version);
-    if (version == 7) {
-        record78(b, PN_BUTTON, 1, [](Bytes &x) {
-            Body78 g;
-            g.section = [](Bytes &t) { t.i8(0).i8(0); };
-            g.write(x);
-        });
-        group78(b, 20, 1, 0, 0, [](Bytes &g) {
-            record78(g, PN_SLIDER, 21, [](Bytes &x) {
-                Body78 s;
-                s.section = [](Bytes &t) { t.i8(1).f64(0).f64(9).i32(1).i8(3).i8(0).f64(1); };
-                s.write(x);
-            });
-        });
-        b.i16(-1);
-        return b;
-    }
-    FormSection36 s;
-    s.version = version;
-    s.description = {"FORMTITLE=Older", "plain"};
-    s.start_gadget = 1;
-    s.write(b);
-    header36(b, version, PN_BUTTON, 4, 1);
-    Body36 g;
-    g.file_version = version;
-    g.tags = {{9, {1}}, {27, {1, 2}}};
-    g.section = [](Bytes &t) { t.i8(0); };
-    g.write(b);
-    header36(b, version, PN_GROUP, 4, 20);
-    b.i16(1).i8(0).i8(0);
-    if (version == 3)
-        b.f64(0);
-    else
-        b.i16(0);
-    header36(b, version, PN_CHECKLIST, 4, 21);
-    Body36 c;
-    c.file_version = version;
-    c.write(b);
-    b.i16(-1);
-    return b;
+    return version >= 7 ? every_type_78(version) : every_type_36(version);
 }
 
 Form *read_form(const Bytes &b, int *status, const char *name)

@@ -27,13 +27,13 @@ struct FieldSection {
     void write(Bytes &out, int version) const;
 };
 
-// A v8 form holding one gadget of every type (labels in the comments of
-// reader_fixtures.cpp).
-Bytes every_type_v8();
-// The same kinds of records in version 6 form.
-Bytes every_type_v6();
-// Smaller valid files of each version for the robustness runs.
-Bytes small_form(int version);
+// A version 7 or 8 form holding one gadget of every type (labels in the
+// comments of reader_fixtures.cpp).
+Bytes every_type_78(int version);
+// One gadget of every type in the record form of versions 3 to 6.
+Bytes every_type_36(int version);
+// The one of the two above for version 3 to 8.
+Bytes every_type(int version);
 
 // Reads bytes as form "sample.pnf"; NULL and *status on failure.
 Form *read_form(const Bytes &b, int *status, const char *name = "sample.pnf");

@@ -128,7 +128,7 @@ TEST_F(Reader, Version8FormSectionLandsInEveryField)
 
 TEST_F(Reader, Version8GadgetCommonBodyFontAndBitmaps)
 {
-    Form *f = load(every_type_v8());
+    Form *f = load(every_type_78(8));
     ASSERT_NE(f, nullptr);
     Gadget *g = fk_find_gadget(f, 7);
     ASSERT_NE(g, nullptr);
@@ -180,9 +180,12 @@ TEST_F(Reader, Version8GadgetCommonBodyFontAndBitmaps)
     EXPECT_STREQ(bt->second_text, "second");
 }
 
-TEST_F(Reader, Version8TypeSectionsOfEveryType)
+class Versions78 : public Reader, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Versions78, TypeSectionsOfEveryType)
 {
-    Form *f = load(every_type_v8());
+    const int version = GetParam();
+    Form *f = load(every_type_78(version));
     ASSERT_NE(f, nullptr);
 
     Gadget *grp = fk_find_gadget(f, 50);
@@ -330,21 +333,32 @@ TEST_F(Reader, Version8TypeSectionsOfEveryType)
     EXPECT_EQ(nf->row_items[0].flag, 1);
     EXPECT_STREQ(nf->list_items[0].text, "c");
 
-    EXPECT_EQ(f->default_button, fk_find_gadget(f, 7)) << "stored default button label 7";
+    if (version == 8)
+        EXPECT_EQ(f->default_button, fk_find_gadget(f, 7)) << "stored default button label 7";
+    else
+        EXPECT_EQ(f->default_button, nullptr) << "version 7 has no stored default button, nor label 1 or 4";
     EXPECT_EQ(f->current_default_button, f->default_button);
 }
 
+INSTANTIATE_TEST_SUITE_P(Versions, Versions78, ::testing::Values(7, 8),
+                         [](const ::testing::TestParamInfo<int> &i) { return "v" + std::to_string(i.param); });
+
 TEST_F(Reader, Version7HasNoFormSection)
 {
-    Form *f = load(small_form(7), "seven.pnf");
+    Form *f = load(every_type_78(7), "seven.pnf");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->file_version, 7);
     EXPECT_STREQ(f->title, "seven.pnf") << "no title: the file name";
     EXPECT_EQ(f->background_colour, PN_LT_GREY);
-    EXPECT_EQ(fk_ext<GroupExt>(f->root)->slot_count, 32);
-    ASSERT_NE(fk_find_gadget(f, 21), nullptr);
-    EXPECT_EQ(fk_find_gadget(f, 21)->group, fk_find_gadget(f, 20));
-    EXPECT_EQ(f->default_button, fk_find_gadget(f, 1));
+    EXPECT_EQ(f->attributes, 0u);
+    EXPECT_STREQ(f->author_name, "");
+    EXPECT_EQ(f->description_count, 0);
+    EXPECT_EQ(f->min_width, GetSystemMetrics(SM_CXMIN));
+    EXPECT_GE(fk_ext<GroupExt>(f->root)->slot_count, 32) << "the gadget count counts as 32";
+    ASSERT_NE(fk_find_gadget(f, 52), nullptr);
+    EXPECT_EQ(fk_find_gadget(f, 52)->group, fk_find_gadget(f, 50));
+    EXPECT_EQ(f->x_high - f->x_low + 1, GetSystemMetrics(SM_CXMIN)) << "the minimum window";
+    EXPECT_DOUBLE_EQ(fk_find_gadget(f, 7)->x_high, 380) << "gadgets keep their geometry";
 }
 
 struct OlderCase {
@@ -414,31 +428,39 @@ INSTANTIATE_TEST_SUITE_P(Versions3To6, OlderVersions,
                                     std::to_string(i.index);
                          });
 
-TEST_F(Reader, Version6TypeSectionsAndTaggedValues)
+class Versions36 : public Reader, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Versions36, TypeSectionsOfEveryType)
 {
-    Form *f = load(every_type_v6());
+    const int version = GetParam();
+    const bool tags = version >= 4;  // version 3 skips its leading data
+    Form *f = load(every_type_36(version));
     ASSERT_NE(f, nullptr);
     Gadget *s1 = fk_find_gadget(f, 61);
     ASSERT_NE(s1, nullptr);
     EXPECT_EQ(s1->on_colour, PN_BLACK) << "sliders before gadget version 5 draw black";
-    EXPECT_DOUBLE_EQ(fk_ext<SliderExt>(s1)->v.increment, 2.5) << "tag 1";
-    EXPECT_EQ(fk_ext<SliderExt>(s1)->v.display_flags, -127 | 0x8) << "sign-extended, tag 8 adds 0x8";
-    EXPECT_EQ(s1->erase_colour, -2) << "tag 18";
+    EXPECT_DOUBLE_EQ(fk_ext<SliderExt>(s1)->v.increment, tags ? 2.5 : 1.0) << "tag 1";
+    EXPECT_EQ(fk_ext<SliderExt>(s1)->v.display_flags, tags ? (-127 | 0x8) : -127) << "sign-extended; tag 8 adds 0x8";
+    EXPECT_EQ(s1->erase_colour, tags ? -2 : -1) << "tag 18";
+    EXPECT_EQ(s1->pass_data, -1) << "14648 stands for none";
     EXPECT_EQ(fk_find_gadget(f, 62)->on_colour, 9);
     EXPECT_EQ(fk_find_gadget(f, 62)->erase_colour, -1) << "no tag 18: none";
     EXPECT_DOUBLE_EQ(fk_ext<SliderExt>(fk_find_gadget(f, 62))->v.increment, 1.0);
+    EXPECT_EQ(fk_ext<SliderExt>(fk_find_gadget(f, 62))->v.value_width, 5);
 
     Gadget *bt = fk_find_gadget(f, 7);
-    EXPECT_EQ(bt->justification, 2) << "tag 9";
+    EXPECT_EQ(bt->justification, tags ? 1 : 2) << "tag 9, else centre";
     EXPECT_EQ(fk_ext<ButtonExt>(bt)->auto_popup, 1);
     EXPECT_STREQ(fk_ext<ButtonExt>(bt)->second_text, "alt");
-    EXPECT_EQ(f->default_button, nullptr) << "neither label 1 nor label 4";
+    EXPECT_DOUBLE_EQ(bt->point_size, 12);
+    EXPECT_EQ(f->default_button, fk_find_gadget(f, 4)) << "no label 1: label 4";
 
     Gadget *tx = fk_find_gadget(f, 64);
     EXPECT_EQ(fk_ext<TextExt>(tx)->kept1, 5);
     EXPECT_EQ(fk_ext<TextExt>(tx)->kept2, 6);
     EXPECT_EQ(tx->justification, 1);
 
+    EXPECT_EQ(fk_ext<LineExt>(fk_find_gadget(f, 65))->line_weight, 2);
     EXPECT_EQ(fk_ext<LineExt>(fk_find_gadget(f, 65))->line_style, 0x3333);
 
     Gadget *fg = fk_find_gadget(f, 9);
@@ -446,6 +468,8 @@ TEST_F(Reader, Version6TypeSectionsAndTaggedValues)
     EXPECT_EQ(fg->justification, 1);
     EXPECT_DOUBLE_EQ(fg->x_high, 144 - 2 * 17) << "spin and list button widths come off";
     EXPECT_DOUBLE_EQ(fg->width, 100);
+    ASSERT_EQ(fd->row_count, 1);
+    EXPECT_EQ(wide(fd->rows[0].text), "r0");
     ASSERT_NE(fd->list, nullptr);
     EXPECT_EQ(fd->list->label, 302);
     ASSERT_NE(fd->spin, nullptr);
@@ -454,6 +478,7 @@ TEST_F(Reader, Version6TypeSectionsAndTaggedValues)
     Gadget *mc = fk_find_gadget(f, 70);
     EXPECT_EQ(fk_ext<MultiColExt>(mc)->columns.single_select, 1);
     EXPECT_EQ(fk_ext<MultiColExt>(mc)->attr_word, 3u);
+    EXPECT_EQ(fk_ext<MultiColExt>(mc)->column_count, 1);
     ASSERT_NE(fk_find_gadget(f, 401), nullptr);
     EXPECT_DOUBLE_EQ(mc->y_high, mc->y_low + 33);
 
@@ -462,7 +487,41 @@ TEST_F(Reader, Version6TypeSectionsAndTaggedValues)
     EXPECT_EQ(tg->group, fk_find_gadget(f, 50));
     EXPECT_STREQ(fk_ext<ToggleExt>(tg)->on_text, "ON");
     EXPECT_EQ(fk_ext<GroupExt>(fk_find_gadget(f, 50))->single_select, 1);
+
+    DialExt *dl = fk_ext<DialExt>(fk_find_gadget(f, 63));
+    EXPECT_EQ(dl->direction, -1);
+    EXPECT_DOUBLE_EQ(dl->zero_location, 1.0);
+    EXPECT_DOUBLE_EQ(dl->v.high_value, 0.5 * 6.283185307179586);
+    EXPECT_EQ(dl->tick_count, 12);
+    EXPECT_EQ(dl->v.display_flags, 2);
+    EXPECT_EQ(dl->border_style, 1);
+    EXPECT_EQ(dl->v.value_width, 8);
+    EXPECT_EQ(dl->v.value_decimals, 2);
+    EXPECT_DOUBLE_EQ(dl->v.increment, 1.0);
+
+    GaugeExt *ga = fk_ext<GaugeExt>(fk_find_gadget(f, 66));
+    EXPECT_DOUBLE_EQ(ga->minor_increments, 2.0);
+    EXPECT_DOUBLE_EQ(ga->v.high_value, 80.0);
+    EXPECT_EQ(fk_ext<LineExt>(fk_find_gadget(f, 67))->line_weight, 4);
+    EXPECT_EQ(fk_ext<LineExt>(fk_find_gadget(f, 67))->line_style, 0x5555);
+    ScrollExt *sc = fk_ext<ScrollExt>(fk_find_gadget(f, 69));
+    EXPECT_DOUBLE_EQ(sc->view, 0.5);
+    EXPECT_DOUBLE_EQ(sc->v.high_value, 30.0);
+    EXPECT_DOUBLE_EQ(sc->v.low_value, 1.0);
+    EXPECT_STREQ(fk_find_gadget(f, 69)->font_name, "");
+
+    EXPECT_STREQ(fk_find_gadget(f, 68)->font_name, "sym.file");
+    EXPECT_STREQ(fk_find_gadget(f, 68)->text, "");
+    EXPECT_STREQ(fk_find_gadget(f, 4)->text, "text");
+    EXPECT_STREQ(fk_find_gadget(f, 71)->font_name, "");
+    EXPECT_EQ(fk_ext<SpinExt>(fk_find_gadget(f, 72))->wrap, 1) << "no section: creation defaults";
+    EXPECT_EQ(fk_find_gadget(f, 73)->type, PN_GROUP_BOX);
+    EXPECT_EQ(fk_ext<NativeExt>(fk_find_gadget(f, 74))->row_count, 0);
+    ASSERT_NE(fk_find_gadget(f, 74), nullptr) << "the last record was reached";
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, Versions36, ::testing::Values(3, 4, 5, 6),
+                         [](const ::testing::TestParamInfo<int> &i) { return "v" + std::to_string(i.param); });
 
 TEST_F(Reader, Version3And4LabelsAndLeadingData)
 {
@@ -510,7 +569,7 @@ TEST_F(Reader, FailuresReportTheirStatusAndFreeEverything)
     EXPECT_EQ(status_of(Bytes()), PN_NOT_A_FORM_FILE);
     // A whole valid file cut inside each part: the form section, a record,
     // a nested list and the end marker.
-    Bytes full = every_type_v8();
+    Bytes full = every_type_78(8);
     for (size_t cut : {(size_t)9, (size_t)40, full.size() / 3, full.size() / 2, full.size() - 1}) {
         Bytes part;
         part.b.assign(full.b.begin(), full.b.begin() + cut);
@@ -753,7 +812,7 @@ TEST_F(Reader, NegativeLabelsSkipCompanions)
 
 TEST_F(Reader, LookupAndApplyToMembers)
 {
-    Form *f = load(every_type_v8());
+    Form *f = load(every_type_78(8));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(fk_find_gadget(f, 0), f->root);
     EXPECT_EQ(fk_find_gadget(f, 12345), nullptr);

@@ -66,7 +66,7 @@ class Robustness : public ::testing::TestWithParam<int> {};
 
 TEST_P(Robustness, EveryTruncationFailsCleanly)
 {
-    const std::vector<uint8_t> full = small_form(GetParam()).b;
+    const std::vector<uint8_t> full = every_type(GetParam()).b;
     ASSERT_EQ(read_guarded(full), PN_SUCCESS);
     long blocks = fk_live_blocks();
     for (size_t n = 0; n < full.size(); n++) {
@@ -80,7 +80,7 @@ TEST_P(Robustness, EveryTruncationFailsCleanly)
 
 TEST_P(Robustness, MutatedBytesLoadOrFail)
 {
-    const std::vector<uint8_t> full = small_form(GetParam()).b;
+    const std::vector<uint8_t> full = every_type(GetParam()).b;
     std::mt19937 rng(20261221u + GetParam());
     long blocks = fk_live_blocks();
     int loaded = 0;

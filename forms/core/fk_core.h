@@ -209,6 +209,10 @@ void fk_path_free(FkPathList *list);
    Returns 1 when found. */
 int fk_path_search(const FkPathList *list, const char *name, const char *fallback_dir, char *out);
 
+/* Calls the command routine (environment kind 8) for a selected menu
+   gadget: help topic, command, command key, by its attribute bits. */
+void fk_call_command_routine(Form *form, Gadget *g);
+
 /* Sequence and tab-group links of a freshly loaded form. */
 void fk_link_sequence(Form *form);
 

@@ -616,6 +616,31 @@ extern "C" int PN_get_env(int kind, PN_Routine *routine)
     return PN_SUCCESS;
 }
 
+void fk_call_command_routine(Form *form, Gadget *g)
+{
+    static const struct {
+        uint32_t bit;
+        int kind;
+        int help;  /* 1: the help topic, 0: the command */
+    } sends[3] = {
+        {PN_SENDS_HELP_TOPIC, 2, 1},
+        {PN_SENDS_COMMAND, 0, 0},
+        {PN_SENDS_COMMAND_KEY, 1, 0},
+    };
+    int32_t label = g->label;
+    for (int i = 0; i < 3; i++) {
+        PN_CommandRoutine routine = (PN_CommandRoutine)fk_lib.command_routine;
+        if (!routine)
+            return;
+        /* The routine may delete the gadget or the form: look again. */
+        if (!fk_registry_contains(form) || (g = fk_find_gadget(form, label)) == NULL)
+            return;
+        const char *text = sends[i].help ? g->help_topic : g->command;
+        if ((g->attributes & sends[i].bit) && text[0])
+            routine(sends[i].kind, text, form, label);
+    }
+}
+
 extern "C" int PN_set_graphic_env(int, void *) { return PN_UNSUPPORTED_ENV; }
 extern "C" int PN_get_graphic_env(int, void **) { return PN_UNSUPPORTED_ENV; }
 extern "C" int PN_set_select_button(int) { return PN_SUCCESS; }

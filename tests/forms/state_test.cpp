@@ -1,0 +1,238 @@
+// state_test.cpp - library state that needs the records: the displayed-forms
+// list, lookups by name among displayed forms, menu kinds, the command
+// routine and form deletion.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reader_fixtures.h"
+
+namespace {
+
+class Library : public ::testing::Environment {
+public:
+    void SetUp() override { ASSERT_EQ(PN_enter(), PN_SUCCESS); }
+    void TearDown() override { PN_exit(); }
+};
+::testing::Environment *const library_env = ::testing::AddGlobalTestEnvironment(new Library);
+
+// Windows that record the activation messages the list sends them.
+std::vector<std::pair<HWND, UINT>> sent;
+
+LRESULT CALLBACK recording_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_USER || msg == WM_USER + 1)
+        sent.push_back({w, msg});
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+HWND recording_window()
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = recording_proc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "FkRecording";
+        RegisterClassA(&wc);
+        registered = true;
+    }
+    return CreateWindowExA(0, "FkRecording", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, GetModuleHandleA(NULL), NULL);
+}
+
+Form *new_form(uint32_t attributes = 0)
+{
+    Form *f = nullptr;
+    EXPECT_EQ(PNf_new(1, "", NULL, &f), PN_SUCCESS);
+    f->attributes = attributes;
+    f->window = recording_window();
+    return f;
+}
+
+TEST(DisplayedForms, TemporaryWindowsDeactivateAndReactivate)
+{
+    Form *a = new_form(), *b = new_form(), *t1 = new_form(PN_TEMPORARY_WINDOW), *c = new_form(),
+         *t2 = new_form(PN_TEMPORARY_WINDOW);
+    sent.clear();
+    for (Form *f : {a, b})
+        ASSERT_EQ(fk_displayed_append(f), PN_SUCCESS);
+    ASSERT_EQ(fk_displayed_append(a), PN_SUCCESS) << "already on the list: not again";
+    EXPECT_EQ(PN_forms_active(), 2);
+    EXPECT_TRUE(sent.empty()) << "ordinary forms send nothing";
+
+    fk_displayed_append(t1);
+    std::vector<std::pair<HWND, UINT>> want = {{b->window, WM_USER}, {a->window, WM_USER}};
+    EXPECT_EQ(sent, want) << "every form before it, last to first, becomes inactive";
+    fk_displayed_append(c);
+    fk_displayed_append(t2);
+    EXPECT_EQ(PN_forms_active(), 5);
+
+    sent.clear();
+    fk_displayed_remove(t2);
+    want = {{c->window, WM_USER + 1}, {t1->window, WM_USER + 1}};
+    EXPECT_EQ(sent, want) << "back to and including the previous temporary window";
+    sent.clear();
+    fk_displayed_remove(b);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(fk_lib.displayed[1], t1) << "later entries move down";
+    EXPECT_EQ(PN_forms_active(), 3);
+
+    // Deleting a form takes it off the list as well.
+    for (Form *f : {a, b, t1, c, t2}) {
+        HWND w = f->window;
+        f->window = fk_lib.hidden_window;
+        EXPECT_EQ(PNf_delete(f), PN_SUCCESS);
+        DestroyWindow(w);
+    }
+    EXPECT_EQ(PN_forms_active(), 0);
+}
+
+TEST(FormRegistry, ByNamePrefersTheFirstDisplayed)
+{
+    Form *f[3];
+    for (Form *&x : f) {
+        ASSERT_EQ(PNf_new(1, "", NULL, &x), PN_SUCCESS);
+        fk_set_string(&x->name, "same");
+    }
+    Form *found = nullptr;
+    EXPECT_EQ(PN_get_form_by_name("same", &found), PN_SUCCESS);
+    EXPECT_EQ(found, f[2]) << "none displayed: the last match";
+    f[1]->displayed = 1;
+    EXPECT_EQ(PN_get_form_by_name("same", &found), PN_SUCCESS);
+    EXPECT_EQ(found, f[1]) << "the first displayed one";
+    f[0]->displayed = 1;
+    EXPECT_EQ(PN_get_form_by_name("same", &found), PN_SUCCESS);
+    EXPECT_EQ(found, f[0]);
+    for (Form *x : f) {
+        x->displayed = 0;
+        PNf_delete(x);
+    }
+    EXPECT_EQ(PN_get_form_by_name("same", &found), PN_INVALID_FORM);
+}
+
+TEST(FormRegistry, MenuKinds)
+{
+    Form *f = nullptr;
+    ASSERT_EQ(PNf_new(1, "", NULL, &f), PN_SUCCESS);
+    f->menu = (FkMenuRecord *)fk_alloc(sizeof(FkMenuRecord));
+    ASSERT_NE(f->menu, nullptr);
+    const int reported[6] = {1, 2, 3, -5, 4, 5};  // -5: kind 3 leaves the value
+    for (int kind = 0; kind <= 5; kind++) {
+        f->menu->kind = kind;
+        int out = -5;
+        EXPECT_EQ(PN_get_form_menu_type(f, &out), PN_SUCCESS);
+        EXPECT_EQ(out, reported[kind]) << kind;
+    }
+    EXPECT_EQ(PNf_delete(f), PN_SUCCESS) << "the menu record goes with the form";
+}
+
+struct Call {
+    int kind;
+    std::string text;
+    int label;
+};
+std::vector<Call> calls;
+Form *delete_in_routine = nullptr;
+
+void command_routine(int kind, const char *text, Form *, int label)
+{
+    calls.push_back({kind, text, label});
+    if (delete_in_routine)
+        PNf_delete(delete_in_routine);
+}
+
+TEST(CommandRoutine, CalledPerBitInOrder)
+{
+    Form *f = nullptr;
+    ASSERT_EQ(PNf_new(1, "", NULL, &f), PN_SUCCESS);
+    Gadget *g = fk_gadget_alloc(f, PN_BUTTON, 20);
+    ASSERT_EQ(fk_group_add(f->root, g), PN_SUCCESS);
+    fk_set_string(&g->help_topic, "topic");
+    fk_set_string(&g->command, "cmd");
+    g->attributes = PN_SENDS_COMMAND_KEY | PN_SENDS_COMMAND | PN_SENDS_HELP_TOPIC;
+
+    calls.clear();
+    fk_call_command_routine(f, g);
+    EXPECT_TRUE(calls.empty()) << "no routine set";
+
+    ASSERT_EQ(PN_modify_env(PN_ENV_COMMAND_ROUTINE, (PN_Routine)command_routine), PN_SUCCESS);
+    fk_call_command_routine(f, g);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].kind, 2);
+    EXPECT_EQ(calls[0].text, "topic");
+    EXPECT_EQ(calls[1].kind, 0);
+    EXPECT_EQ(calls[1].text, "cmd");
+    EXPECT_EQ(calls[2].kind, 1);
+    EXPECT_EQ(calls[2].label, 20);
+
+    calls.clear();
+    fk_set_string(&g->help_topic, "");
+    g->attributes = PN_SENDS_HELP_TOPIC | PN_SENDS_COMMAND_KEY;
+    fk_call_command_routine(f, g);
+    ASSERT_EQ(calls.size(), 1u) << "an empty text sends nothing";
+    EXPECT_EQ(calls[0].kind, 1);
+
+    // A routine that deletes the form stops the calls.
+    calls.clear();
+    g->attributes = PN_SENDS_COMMAND | PN_SENDS_COMMAND_KEY;
+    delete_in_routine = f;
+    fk_call_command_routine(f, g);
+    delete_in_routine = nullptr;
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(PNf_is_valid(f), PN_INVALID_FORM);
+    PN_modify_env(PN_ENV_COMMAND_ROUTINE, nullptr);
+}
+
+std::vector<int> events;
+void window_events(int, int event, Form *) { events.push_back(event); }
+
+TEST(FormRegistry, DeleteCallsEventFiveAndFreesEverything)
+{
+    long blocks = fk_live_blocks();
+    Form *f = nullptr;
+    ASSERT_EQ(PNf_new(1, "", NULL, &f), PN_SUCCESS);
+    f->window_event_routine = window_events;
+    events.clear();
+    EXPECT_EQ(PNf_delete(f), PN_SUCCESS);
+    EXPECT_EQ(events, std::vector<int>{5});
+    EXPECT_EQ(fk_live_blocks(), blocks);
+    EXPECT_EQ(PNf_delete(nullptr), PN_INVALID_FORM);
+}
+
+TEST(FormRegistry, NewRegistersAndLinksTheSequence)
+{
+    Bytes b;
+    write_magic(b, 8);
+    FormSection8 s;
+    s.write(b);
+    record78(b, PN_CHECKLIST, 11, [](Bytes &x) {
+        Body78 g;
+        g.next_in_sequence = 12;
+        g.write(x);
+    });
+    group78(b, 20, 2, 0, 0, [](Bytes &g) {
+        record78(g, PN_CHECKLIST, 12, [](Bytes &x) { Body78 c; c.write(x); });
+        record78(g, PN_CHECKLIST, 13, [](Bytes &x) { Body78 c; c.write(x); });
+    });
+    b.i16(-1);
+    char dir[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    GetTempFileNameA(dir, "fk", 0, path);
+    FILE *fp = fopen(path, "wb");
+    ASSERT_NE(fp, nullptr);
+    fwrite(b.b.data(), 1, b.size(), fp);
+    fclose(fp);
+    Form *f = nullptr;
+    ASSERT_EQ(PNf_new(3, path, NULL, &f), PN_SUCCESS);
+    EXPECT_EQ(PNf_is_valid(f), PN_SUCCESS);
+    EXPECT_EQ(f->label, 3);
+    EXPECT_EQ(fk_find_gadget(f, 12)->prev_in_sequence, 11);
+    EXPECT_EQ(fk_find_gadget(f, 12)->next_in_tab_group, 13);
+    EXPECT_EQ(fk_find_gadget(f, 13)->next_in_tab_group, 12);
+    EXPECT_EQ(f->window, fk_lib.hidden_window) << "the hidden top window until displayed";
+    EXPECT_EQ(PNf_delete(f), PN_SUCCESS);
+    DeleteFileA(path);
+}
+
+}  // namespace

@@ -32,10 +32,11 @@ void QALutl_prep(std::intptr_t)
         QALuco_raise(QALE_INTERNAL);
     }
     QALutl_stmt *entry = &QALutl_stmts[id];
-    // Buffers left from an earlier use of this id are not needed any more.
+    // Buffers left from an earlier use of this id (kept after an async
+    // clear stmt) are not needed any more: the interface gives the id out
+    // again only after that clear has run.
     QALutl_clear_sqlda(&entry->input);
     QALutl_clear_sqlda(&entry->output);
-    QALutl_release_retired(id);
     entry->id = -1;
 
     // A statement whose description fails is of no use: it is cleared in the

@@ -41,12 +41,9 @@ void QALutl_print_async_id(int id);
 
 // Clears one used entry of the table: the statement in the interface first
 // (so that no pending operation of it can still write into its buffers),
-// then its descriptors. mode 7 synchronous, 1 asynchronous.
+// then its descriptors; mode 7 synchronous, 1 asynchronous (the buffers
+// then stay until prep reuses the id).
 void QALutl_clear_one(short id, int mode);
-
-// Frees the descriptors kept from an asynchronous clear of this id; called
-// when the interface gives the id out again.
-void QALutl_release_retired(short id);
 
 // Parses a whole decimal int the way "%d" reads one (leading white space, a
 // sign, digits; trailing text ignored). Returns 1 and the value, or 0 when

@@ -42,8 +42,9 @@ void clear_area(qalca *area)
 
 State &state()
 {
-    static State s;
-    return s;
+    // Never destroyed: worker threads may still run while the process ends.
+    static State *s = new State;
+    return *s;
 }
 
 void copy_text(char *target, std::size_t size, const std::string &text)

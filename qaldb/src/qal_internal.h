@@ -157,7 +157,9 @@ Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool
 Outcome op_fetch(const std::shared_ptr<Statement> &s, sqlda *output);
 Outcome op_close(const std::shared_ptr<Statement> &s);
 Outcome op_clear(const std::shared_ptr<Statement> &s);
-Outcome op_execute_immediate(const std::string &text, const std::shared_ptr<Statement> &s);
+// conn is null for a schema statement.
+Outcome op_execute_immediate(const std::string &text, const std::string &schema,
+                             const std::shared_ptr<Connection> &conn);
 Outcome capture(const std::function<Outcome()> &body, const std::string &statement);
 
 // Starts an operation on a worker. The ticket was taken on the statement in

@@ -108,6 +108,23 @@ Column type_of_declared(const char *declared)
     return c;
 }
 
+// An expression has no declared type: its text is CHAR, except for the
+// functions whose result type is known (seen in the column's name, which is
+// the expression's text unless the column was renamed).
+Column type_of_expression(const char *name)
+{
+    Column c = type_of_declared(nullptr);
+    std::string n = lower(name ? name : "");
+    if (n.compare(0, 6, "count(") == 0) {
+        c.type = QALX_SQL_INTEGER;
+        c.len = 4;
+    } else if (n.compare(0, 4, "avg(") == 0 || n.compare(0, 6, "total(") == 0) {
+        c.type = QALX_SQL_DOUBLE;
+        c.len = 8;
+    }
+    return c;
+}
+
 // --- Parameter types from the statement text --------------------------------
 
 struct Token {
@@ -669,8 +686,9 @@ std::shared_ptr<Statement> make_statement(const std::string &text)
     if (columns > k_max_columns)
         fail(QALX_E_BAD_ARGUMENT, "too many columns");
     for (int i = 0; i < columns; ++i) {
-        Column c = type_of_declared(sqlite3_column_decltype(s->stmt, i));
+        const char *declared = sqlite3_column_decltype(s->stmt, i);
         const char *name = sqlite3_column_name(s->stmt, i);
+        Column c = declared ? type_of_declared(declared) : type_of_expression(name);
         c.name = name ? name : "";
         s->columns.push_back(c);
     }
@@ -828,15 +846,13 @@ Outcome op_clear(const std::shared_ptr<Statement> &s)
     return o;
 }
 
-Outcome op_execute_immediate(const std::string &text, const std::shared_ptr<Statement> &slot)
+Outcome op_execute_immediate(const std::string &text, const std::string &schema, const std::shared_ptr<Connection> &conn)
 {
     Outcome o;
-    if (is_schema_statement(text.c_str())) {
+    if (!conn) {
         run_schema_command(*parse_schema_statement(text));
         return o;
     }
-    std::string schema = default_schema_name();
-    auto conn = connection_for(schema);
     {
         std::lock_guard<std::mutex> g(state().mx);
         state().current_stmt_schema = schema;
@@ -848,7 +864,6 @@ Outcome op_execute_immediate(const std::string &text, const std::shared_ptr<Stat
     Statement one;
     one.conn = conn;
     one.schema = schema;
-    (void)slot;
     while (p && *p) {
         const char *tail = nullptr;
         sqlite3_mutex_enter(sqlite3_db_mutex(conn->db));
@@ -977,6 +992,13 @@ int QALXAPI QALXint_execute_immediate(short *stmt_id, int *async_id, const char 
             fail(QALX_E_BAD_ARGUMENT, "no statement text");
         check_mode(mode, async_id);
         std::string t = text;
+        // The statement runs on the default schema of the time of the call.
+        std::string schema;
+        std::shared_ptr<Connection> conn;
+        if (!is_schema_statement(text)) {
+            schema = default_schema_name();
+            conn = connection_for(schema);
+        }
         if (mode == QALX_MODE_ASYNC) {
             auto s = std::make_shared<Statement>();
             s->text = t;
@@ -986,7 +1008,7 @@ int QALXAPI QALXint_execute_immediate(short *stmt_id, int *async_id, const char 
                 *stmt_id = id;
             unsigned ticket = s->lock.take();
             try {
-                *async_id = start_async(s, ticket, "execute immediate", [s, t] { return op_execute_immediate(t, s); });
+                *async_id = start_async(s, ticket, "execute immediate", [t, schema, conn] { return op_execute_immediate(t, schema, conn); });
             } catch (...) {
                 op_clear(s);
                 throw;
@@ -996,7 +1018,7 @@ int QALXAPI QALXint_execute_immediate(short *stmt_id, int *async_id, const char 
         }
         if (stmt_id)
             *stmt_id = -1;
-        set_outcome(capture([&] { return op_execute_immediate(t, nullptr); }, t));
+        set_outcome(capture([&] { return op_execute_immediate(t, schema, conn); }, t));
     }, text);
 }
 

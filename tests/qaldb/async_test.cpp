@@ -216,7 +216,7 @@ TEST_F(AsyncTest, ClearingARunningIdWaitsForIt)
     ASSERT_EQ(out.describe(count_id, QALX_DESCRIBE_OUTPUT), 0);
     ASSERT_EQ(QALXint_execute(&count_id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0), 0);
     ASSERT_EQ(QALXint_fetch(count_id, nullptr, &out.da, 0, QALX_MODE_SYNC), 0);
-    EXPECT_EQ(out.text(0), "1");
+    EXPECT_EQ(out.integer(0), 1);
     QALXint_clear(&count_id, nullptr, QALX_MODE_SYNC);
     QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
 }
@@ -234,7 +234,7 @@ TEST_F(AsyncTest, LongQueryIsNotCompleteWhileItRuns)
     int f = -1;
     ASSERT_EQ(QALXint_fetch(id, &f, &out.da, 0, QALX_MODE_ASYNC), 0);
     EXPECT_EQ(test(IdList({a, f}), 1), 0);
-    EXPECT_EQ(out.text(0), "10000000");
+    EXPECT_EQ(out.integer(0), 10000000);
     QALXint_clear_async(&a);
     QALXint_clear_async(&f);
     QALXint_clear(&id, nullptr, QALX_MODE_SYNC);

@@ -46,7 +46,7 @@ protected:
         out.describe(id, QALX_DESCRIBE_OUTPUT);
         QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0);
         QALXint_fetch(id, nullptr, &out.da, 0, QALX_MODE_SYNC);
-        int n = std::atoi(out.text(0).c_str());
+        int n = out.integer(0);
         QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
         return n;
     }

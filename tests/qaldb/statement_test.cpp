@@ -32,11 +32,11 @@ protected:
 
 TEST_F(StatementTest, DescribeGivesTypesLengthsAndNamesInTwoCalls)
 {
-    short id = prepare("select c, v, d, i, s, r, f, t, b, i + 1 as expr from every");
+    short id = prepare("select c, v, d, i, s, r, f, t, b, i + 1 as expr, count(*), avg(i), count(*) as n from every");
     sqlda da{};
     da.sqln = 0;
     ASSERT_EQ(QALXint_describe(id, &da, QALX_DESCRIBE_OUTPUT), 0);
-    EXPECT_EQ(da.sqld, 10);
+    EXPECT_EQ(da.sqld, 13);
     EXPECT_EQ(da.sqlvar, nullptr);
 
     Descriptor out;
@@ -50,8 +50,10 @@ TEST_F(StatementTest, DescribeGivesTypesLengthsAndNamesInTwoCalls)
         {"s", QALX_SQL_SMALLINT, 2, QALX_NO_SCALE},   {"r", QALX_SQL_REAL, 4, QALX_NO_SCALE},
         {"f", QALX_SQL_DOUBLE, 8, QALX_NO_SCALE},     {"t", QALX_SQL_TIMESTAMP, 8, QALX_NO_SCALE},
         {"b", QALX_SQL_BINARY, 255, QALX_NO_SCALE},   {"expr", QALX_SQL_CHAR, 255, QALX_NO_SCALE},
+        {"count(*)", QALX_SQL_INTEGER, 4, QALX_NO_SCALE}, {"avg(i)", QALX_SQL_DOUBLE, 8, QALX_NO_SCALE},
+        {"n", QALX_SQL_CHAR, 255, QALX_NO_SCALE}, // renamed: its expression is not seen
     };
-    for (std::size_t i = 0; i < 10; ++i) {
+    for (std::size_t i = 0; i < 13; ++i) {
         SCOPED_TRACE(expect[i].name);
         EXPECT_EQ(out.name(i), expect[i].name);
         EXPECT_EQ(out.vars[i].sqltype, expect[i].type);

@@ -576,6 +576,41 @@ PN_API int PNg_call_notification_routine(Form *form, int label);
    form's window is visible. */
 PN_API int PNg_start_seq(Form *form, int label);
 
+/* ---- Gadget pictures -----------------------------------------------------
+ * Symbol files and bitmaps a gadget shows; each change finishes the gadget
+ * again (which loads the picture).  Symbol indexes are 0 to 255, else
+ * PN_INVALID_VALUE. */
+
+/* The symbol file (kept as the gadget's font name); get yields "" for none. */
+PN_API int PNg_set_symbol_file(Form *form, int label, const char *name);
+PN_API int PNg_get_symbol_file(Form *form, int label, char *name);
+/* Off (also plain) and on symbol indexes. */
+PN_API int PNg_set_off_symbol_index(Form *form, int label, int index);
+PN_API int PNg_set_symbol_index(Form *form, int label, int index);
+PN_API int PNg_set_on_symbol_index(Form *form, int label, int index);
+PN_API int PNg_get_off_symbol_index(Form *form, int label, int *index);
+PN_API int PNg_get_symbol_index(Form *form, int label, int *index);
+PN_API int PNg_get_on_symbol_index(Form *form, int label, int *index);
+/* A bitmap resource by module and name: the off picture of toggles,
+   checklists, buttons and symbols, the on picture of toggles; other types
+   PN_WRONG_GADGET_TYPE.  Get yields "" for an absent name; the lengths
+   count the terminator. */
+PN_API int PNg_set_off_bitmap(Form *form, int label, const char *module, const char *bitmap);
+PN_API int PNg_set_on_bitmap(Form *form, int label, const char *module, const char *bitmap);
+PN_API int PNg_get_off_bitmap(Form *form, int label, char *module, char *bitmap);
+PN_API int PNg_get_on_bitmap(Form *form, int label, char *module, char *bitmap);
+PN_API int PNg_get_off_bitmap_string_length(Form *form, int label, int *module_length, int *bitmap_length);
+PN_API int PNg_get_on_bitmap_string_length(Form *form, int label, int *module_length, int *bitmap_length);
+/* A device-independent bitmap handed over: info is a BITMAPINFO (header and
+   colour table: 2^bits entries for up to 8 bits per pixel, or biClrUsed
+   when fewer; none above 8 bits, three masks for BI_BITFIELDS), bits its
+   pixels (biSizeImage bytes; for an uncompressed image that leaves it 0,
+   the padded rows).  Both are copied; name becomes the bitmap name.  Same
+   types as the module bitmaps.  PN_INVALID_VALUE for a missing or
+   impossible header, PN_NO_MEMORY. */
+PN_API int PNg_set_off_bitmap_data(Form *form, int label, const char *name, const void *info, const void *bits);
+PN_API int PNg_set_on_bitmap_data(Form *form, int label, const char *name, const void *info, const void *bits);
+
 #ifdef __cplusplus
 }
 #endif

@@ -280,16 +280,13 @@ static int fk_has_dialog_frame(const Form *f)
     return (GetWindowLongA(f->window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
 }
 
-/* Makes the window again with the frame that the attributes now ask for. */
+/* A displayed form's window must be made again with the frame that the
+   attributes now ask for; that is the form window code's erase and display
+   (not part of the library yet), so for now the new frame comes with the
+   next window the form gets. */
 static int fk_redisplay(Form *f)
 {
-    if (!f->displayed)
-        return PN_FORM_NOT_DISPLAYED;
-    if (fk_library_steps.erase_form)
-        fk_library_steps.erase_form(f);
-    /* Showing the form again belongs to the form window code; until it is
-       there the form stays as it was. */
-    return PN_SUCCESS;
+    return f->displayed ? PN_SUCCESS : PN_FORM_NOT_DISPLAYED;
 }
 
 extern "C" int PNf_set_resize_off(Form *form)

@@ -320,7 +320,9 @@ static void rd_field(FkIn *in, Gadget *g)
             fk_free_string(text);
         }
     }
-    f->attr_word = (uint32_t)rd_i32(in) & FLD_ST_FILE_MASK;
+    /* A field from a file is sized from its visible rows and characters
+       at its first font measurement, in the fonts of this machine. */
+    f->attr_word = ((uint32_t)rd_i32(in) & FLD_ST_FILE_MASK) | FLD_ST_SIZE_FROM_VIS;
     if (rd_i8(in) != 0) {
         in->depth++;
         if (in->depth > FK_MAX_DEPTH)

@@ -227,7 +227,7 @@ TEST_P(Versions78, TypeSectionsOfEveryType)
     EXPECT_EQ(wide(fd->rows[0].text), "12");
     EXPECT_EQ(fd->rows[0].select_flag, 1);
     EXPECT_EQ(wide(fd->default_rows[1].text), "7");
-    EXPECT_EQ(fd->attr_word, 0x804u | 0x00000u) << "only bits 0x1 to 0x80000 are kept";
+    EXPECT_EQ(fd->attr_word, 0x804u | FLD_ST_SIZE_FROM_VIS) << "bits 0x1 to 0x80000 are kept; sized at measurement";
     EXPECT_EQ(fd->selected_row, -1);
     ASSERT_NE(fd->list, nullptr);
     EXPECT_EQ(fd->list->label, 300);

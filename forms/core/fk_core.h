@@ -213,6 +213,11 @@ int fk_path_search(const FkPathList *list, const char *name, const char *fallbac
    gadget: help topic, command, command key, by its attribute bits. */
 void fk_call_command_routine(Form *form, Gadget *g);
 
+/* Symbol file search: the symbol path, the name itself, "..\sym\" + name.
+   out as for fk_path_search.  PN_SYMBOL_FILE_NOT_FOUND when none (or no
+   name). */
+int fk_find_symbol_file(const char *name, char *out);
+
 /* Sequence and tab-group links of a freshly loaded form. */
 void fk_link_sequence(Form *form);
 

@@ -245,6 +245,13 @@ extern "C" int PN_find_form(char *path, const char *name)
     return fk_path_search(&fk_lib.form_path, name, "..\\forms\\", path) ? 0 : 1;
 }
 
+int fk_find_symbol_file(const char *name, char *out)
+{
+    if (!name || !name[0])
+        return PN_SYMBOL_FILE_NOT_FOUND;
+    return fk_path_search(&fk_lib.symbol_path, name, "..\\sym\\", out) ? PN_SUCCESS : PN_SYMBOL_FILE_NOT_FOUND;
+}
+
 /* ---- Entry and exit ---------------------------------------------------- */
 
 static int fk_register_form_class(void)

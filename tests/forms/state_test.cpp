@@ -235,4 +235,44 @@ TEST(FormRegistry, NewRegistersAndLinksTheSequence)
     DeleteFileA(path);
 }
 
+TEST(FormRegistry, GrowsByThirtyTwoSlots)
+{
+    std::vector<Form *> forms(29);
+    EXPECT_EQ(fk_lib.registry_slots, 28);
+    for (size_t i = 0; i < forms.size(); i++)
+        ASSERT_EQ(PNf_new((int)i, "", NULL, &forms[i]), PN_SUCCESS);
+    EXPECT_EQ(fk_lib.registry_slots, 28 + 32);
+    for (Form *f : forms)
+        PNf_delete(f);
+}
+
+TEST(SymbolFiles, SearchOrder)
+{
+    char tmp[MAX_PATH], root[MAX_PATH], saved[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    snprintf(root, sizeof root, "%sfk_sym_%lu", tmp, GetCurrentProcessId());
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    std::string r = root;
+    for (const char *d : {"", "\\work", "\\work\\s1", "\\sym"})
+        CreateDirectoryA((r + d).c_str(), NULL);
+    for (const char *f : {"\\work\\s1\\a.sym", "\\work\\a.sym", "\\work\\b.sym", "\\sym\\c.sym"}) {
+        FILE *fp = fopen((r + f).c_str(), "wb");
+        ASSERT_NE(fp, nullptr);
+        fclose(fp);
+    }
+    SetCurrentDirectoryA((r + "\\work").c_str());
+    ASSERT_EQ(PN_set_symbol_path("s0;s1"), PN_SUCCESS);
+    char out[600];
+    EXPECT_EQ(fk_find_symbol_file("a.sym", out), PN_SUCCESS);
+    EXPECT_STREQ(out, "s1\\a.sym");
+    EXPECT_EQ(fk_find_symbol_file("b.sym", out), PN_SUCCESS);
+    EXPECT_STREQ(out, "b.sym");
+    EXPECT_EQ(fk_find_symbol_file("c.sym", out), PN_SUCCESS);
+    EXPECT_STREQ(out, "..\\sym\\c.sym");
+    EXPECT_EQ(fk_find_symbol_file("d.sym", out), PN_SYMBOL_FILE_NOT_FOUND);
+    EXPECT_EQ(fk_find_symbol_file("", out), PN_SYMBOL_FILE_NOT_FOUND) << "no name";
+    PN_set_symbol_path(".");
+    SetCurrentDirectoryA(saved);
+}
+
 }  // namespace

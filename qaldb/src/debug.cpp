@@ -239,11 +239,13 @@ int QALXAPI QALXcom_set_debug_output_device(const QALXoutput_device *device)
             if (opened == nullptr)
                 fail(QALX_E_BAD_ARGUMENT, "cannot create debug file " + name);
         }
-        std::lock_guard<std::mutex> g(g_debug_mx);
-        if (g_device && g_device != stdout)
-            std::fclose(g_device);
-        g_device = device->kind == QALX_DEVICE_STDOUT ? stdout : opened;
-        g_device_none = device->kind == QALX_DEVICE_NONE;
+        {
+            std::lock_guard<std::mutex> g(g_debug_mx);
+            if (g_device && g_device != stdout)
+                std::fclose(g_device);
+            g_device = device->kind == QALX_DEVICE_STDOUT ? stdout : opened;
+            g_device_none = device->kind == QALX_DEVICE_NONE;
+        }
         set_sqlcode_only(0);
     });
 }

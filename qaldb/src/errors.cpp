@@ -103,17 +103,18 @@ void fill_area(qalca *area, int sqlcode, const std::string &text, int position)
 
 void set_outcome(const Outcome &o)
 {
+    // The state lock is never held while the status lock is taken.
+    std::string schema;
+    if (o.sqlcode < 0) {
+        std::lock_guard<std::mutex> s(state().mx);
+        schema = state().current_stmt_schema;
+    }
     std::lock_guard<std::mutex> g(g_status_mx);
     g_sqlcode = o.sqlcode;
     if (o.sqlcode < 0) {
         fill_area(&g_qalca, o.sqlcode, o.error.text, o.error.position);
         fill_area(&g_dbca, o.error.engine_code ? -o.error.engine_code : 0, o.error.engine_text, o.error.position);
         g_last = o;
-        std::string schema;
-        {
-            std::lock_guard<std::mutex> s(state().mx);
-            schema = state().current_stmt_schema;
-        }
         if (!schema.empty()) {
             SchemaStatus &st = g_schema_errors[schema];
             st.schema_ca = g_qalca;

@@ -230,11 +230,14 @@ int QALXAPI QALXlocate_client(const QALXclient_location *location)
             fail(QALX_E_BAD_ARGUMENT, "no location");
         if (location->protocol != 'M')
             fail(QALX_E_NOT_SUPPORTED, std::string("client protocol '") + location->protocol + "'");
-        std::lock_guard<std::mutex> g(state().mx);
-        state().client = *location;
-        std::memset(state().client.password, 0, sizeof state().client.password);
-        state().client.netaddr[sizeof state().client.netaddr - 1] = '\0';
-        state().client.user[sizeof state().client.user - 1] = '\0';
+        {
+            std::lock_guard<std::mutex> g(state().mx);
+            state().client = *location;
+            std::memset(state().client.password, 0, sizeof state().client.password);
+            state().client.netaddr[sizeof state().client.netaddr - 1] = '\0';
+            state().client.user[sizeof state().client.user - 1] = '\0';
+        }
+        set_sqlcode_only(0);
     });
 }
 

@@ -881,8 +881,10 @@ int QALXAPI QALXget_schema_file_location(QALXschema_file_location *location)
             fail(QALX_E_BAD_ARGUMENT, "no location");
         std::string path = schema_file_path();
         State &st = state();
-        std::lock_guard<std::mutex> g(st.mx);
-        *location = st.schema_file;
+        {
+            std::lock_guard<std::mutex> g(st.mx);
+            *location = st.schema_file;
+        }
         if (location->protocol == '\0')
             location->protocol = 'M';
         copy_text(location->file_name, sizeof location->file_name, path);

@@ -143,6 +143,9 @@ std::vector<Token> tokens_of(const std::string &sql)
         } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
             while (i < n && sql[i] != '\n')
                 ++i;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            std::string::size_type end = sql.find("*/", i + 2);
+            i = end == std::string::npos ? n : end + 2;
         } else if (c == '\'') {
             std::size_t a = ++i;
             while (i < n && !(sql[i] == '\'' && (i + 1 >= n || sql[i + 1] != '\'')))
@@ -412,11 +415,13 @@ void describe_parameters(Statement &s)
 
 // Steps with the connection held, so that its error text is the one of this
 // step even when another thread uses the same connection.
-int step_checked(Statement &s)
+int step_checked(Statement &s, int *changes = nullptr)
 {
     sqlite3 *db = s.conn->db;
     sqlite3_mutex_enter(sqlite3_db_mutex(db));
     int rc = sqlite3_step(s.stmt);
+    if (changes && rc == SQLITE_DONE)
+        *changes = sqlite3_changes(db);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         Error e{QALX_E_SQL, std::string()};
         e.engine_code = sqlite3_extended_errcode(db);
@@ -776,7 +781,10 @@ Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool
     sqlite3_clear_bindings(s->stmt);
     s->cursor_open = s->row_pending = s->at_end = false;
     bind_input(*s, input);
-    int rc = step_checked(*s);
+    // The count of changed rows is taken with the step that ends the
+    // statement, before another thread's statement on the connection.
+    int changes = 0;
+    int rc = step_checked(*s, &changes);
     if (!s->columns.empty()) {
         s->cursor_open = true;
         s->row_pending = rc == SQLITE_ROW;
@@ -784,8 +792,8 @@ Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool
         return o;
     }
     while (rc == SQLITE_ROW)
-        rc = step_checked(*s);
-    o.rows_changed = sqlite3_changes(s->conn->db);
+        rc = step_checked(*s, &changes);
+    o.rows_changed = changes;
     sqlite3_reset(s->stmt);
     if (s->is_dml && o.rows_changed == 0)
         o.sqlcode = QALX_SQL_NOT_FOUND;
@@ -885,10 +893,11 @@ Outcome op_execute_immediate(const std::string &text, const std::string &schema,
             fail(QALX_E_BAD_ARGUMENT, "a statement with parameters must be prepared");
         std::string piece(p, tail ? static_cast<std::size_t>(tail - p) : std::strlen(p));
         last_dml = is_dml_text(piece);
-        int rc2 = step_checked(one);
+        int changes = 0;
+        int rc2 = step_checked(one, &changes);
         while (rc2 == SQLITE_ROW)
-            rc2 = step_checked(one);
-        o.rows_changed = sqlite3_changes(conn->db);
+            rc2 = step_checked(one, &changes);
+        o.rows_changed = changes;
         sqlite3_finalize(one.stmt);
         one.stmt = nullptr;
         p = tail;

@@ -156,6 +156,7 @@ TEST_F(StatementTest, MarkersTakeTheTypeOfTheColumnTheyAreComparedWith)
         {"update every set t = ?, r = :rate where c = ?", {QALX_SQL_TIMESTAMP, QALX_SQL_REAL, QALX_SQL_CHAR}},
         {"insert into every (i, c) values (?, ?)", {QALX_SQL_INTEGER, QALX_SQL_CHAR}},
         {"select ? + 1", {QALX_SQL_CHAR}}, // nothing to compare with: text
+        {"select * from every /* c = ? */ where 'i = ?' <> c and s = ?", {QALX_SQL_SMALLINT}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

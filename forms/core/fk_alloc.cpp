@@ -7,11 +7,28 @@
 #include "fk_core.h"
 
 static long fk_blocks;  /* live blocks; only the UI thread allocates */
+static long fk_fail_countdown = -1;  /* tests: allocations left before one fails */
+
+long fk_alloc_fail_after(long count)
+{
+    long left = fk_fail_countdown;
+    fk_fail_countdown = count;
+    return left;
+}
+
+static int fk_injected_failure(void)
+{
+    if (fk_fail_countdown < 0)
+        return 0;
+    return fk_fail_countdown-- == 0;
+}
 
 char fk_empty[1] = {0};
 
 void *fk_alloc(size_t size)
 {
+    if (fk_injected_failure())
+        return NULL;
     void *block = calloc(1, size ? size : 1);
     if (block)
         fk_blocks++;
@@ -29,6 +46,8 @@ void *fk_realloc(void *block, size_t size)
 {
     if (!block)
         return fk_alloc(size);
+    if (fk_injected_failure())
+        return NULL;
     return realloc(block, size ? size : 1);
 }
 

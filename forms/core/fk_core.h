@@ -16,6 +16,9 @@ void *fk_alloc_array(size_t count, size_t size); /* zeroed; NULL on overflow */
 void *fk_realloc(void *block, size_t size);  /* NULL block: as fk_alloc (not zeroed) */
 void fk_free(void *block);
 long fk_live_blocks(void);
+/* Tests: the allocation after count more succeed fails (once); -1: never.
+   Returns the previous setting (still >= 0: that failure never came). */
+long fk_alloc_fail_after(long count);
 
 /* The one shared empty string; never freed. */
 extern char fk_empty[1];

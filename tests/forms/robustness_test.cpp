@@ -138,3 +138,35 @@ TEST(RobustnessNesting, DeepGroupsAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// Every allocation of a load failing in turn: the load reports
+// PN_NO_MEMORY (or, where a record that cannot be allocated is skipped,
+// succeeds with fewer gadgets) and gives back every block.
+TEST_P(Robustness, EachAllocationFailingInTurn)
+{
+    const std::vector<uint8_t> full = every_type(GetParam()).b;
+    GuardedCopy copy(full);
+    long blocks = fk_live_blocks();
+    int failures = 0;
+    for (long n = 0;; n++) {
+        Form *f = fk_form_alloc(1, nullptr);
+        ASSERT_NE(f, nullptr);
+        fk_alloc_fail_after(n);
+        int status = fk_form_read(f, copy.data(), copy.size());
+        bool fired = fk_alloc_fail_after(-1) < 0;
+        fk_form_free(f);
+        ASSERT_EQ(fk_live_blocks(), blocks) << "failing allocation " << n;
+        if (!fired) {
+            ASSERT_EQ(status, PN_SUCCESS);
+            break;
+        }
+        ASSERT_TRUE(status == PN_SUCCESS || status == PN_NO_MEMORY) << "failing allocation " << n << ": " << status;
+        failures += status == PN_NO_MEMORY;
+        ASSERT_LT(n, 100000);
+    }
+    EXPECT_GT(failures, 10) << "the loads did allocate and fail";
+}
+
+}  // namespace

@@ -235,6 +235,37 @@ TEST(FormRegistry, NewRegistersAndLinksTheSequence)
     DeleteFileA(path);
 }
 
+TEST(FormRegistry, NewWithEachAllocationFailing)
+{
+    Bytes b = every_type(8);
+    char dir[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    GetTempFileNameA(dir, "fk", 0, path);
+    FILE *fp = fopen(path, "wb");
+    ASSERT_NE(fp, nullptr);
+    fwrite(b.b.data(), 1, b.size(), fp);
+    fclose(fp);
+    long blocks = fk_live_blocks();
+    for (long n = 0;; n++) {
+        Form *f = (Form *)1;
+        fk_alloc_fail_after(n);
+        int status = PNf_new(1, path, NULL, &f);
+        bool fired = fk_alloc_fail_after(-1) < 0;
+        if (status == PN_SUCCESS) {
+            EXPECT_EQ(PNf_is_valid(f), PN_SUCCESS);
+            PNf_delete(f);
+        } else {
+            ASSERT_EQ(status, PN_NO_MEMORY) << n;
+            ASSERT_EQ(f, nullptr) << n;
+        }
+        ASSERT_EQ(fk_live_blocks(), blocks) << "failing allocation " << n;
+        if (!fired)
+            break;
+        ASSERT_LT(n, 100000);
+    }
+    DeleteFileA(path);
+}
+
 TEST(FormRegistry, GrowsByThirtyTwoSlots)
 {
     std::vector<Form *> forms(29);

@@ -546,7 +546,8 @@ void fk_pass_data_on(Gadget *g)
         int decimals = ve ? ve->value_decimals : 0;
         if (g->value < 0)
             width++;
-        char buf[512];
+        /* Copied before anything recurses: one buffer does for a chain. */
+        static char buf[512];
         snprintf(buf, sizeof buf, "%-*.*f", width, decimals, g->value);
         size_t n = strlen(buf);
         while (n && buf[n - 1] == ' ')

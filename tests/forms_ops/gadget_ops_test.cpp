@@ -50,6 +50,17 @@ TEST_F(GadgetOps, NewFollowsTheLabelRules)
     EXPECT_EQ(PN_INVALID_FORM, PNg_new(nullptr, PN_TEXT, 30));
 }
 
+TEST_F(GadgetOps, NegativeLabelsGoBackToTheirCounter)
+{
+    add(PN_RECT, -1, 0, 0, 1, 1);
+    add(PN_RECT, -2, 0, 0, 1, 1);
+    EXPECT_EQ(-3, fk_next_negative_label(form));
+    ASSERT_EQ(PN_SUCCESS, PNg_delete(form, -1));
+    EXPECT_EQ(-1, fk_next_negative_label(form)) << "a freed label above the counter raises it";
+    ASSERT_EQ(PN_SUCCESS, PNg_delete(form, -2));
+    EXPECT_EQ(-1, fk_next_negative_label(form));
+}
+
 TEST_F(GadgetOps, CreationDefaults)
 {
     add(PN_TEXT, 11, 0, 0, 1, 1);

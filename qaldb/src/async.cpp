@@ -138,13 +138,13 @@ int QALXAPI QALXint_test_completion(sqlda *ids, int wait)
                     list.push_back(i);
             if (list.empty()) {
                 g.unlock();
-                fail(QALX_E_ASYNC_UNKNOWN, "(no asynchronous statement is pending)");
+                fail(QALX_E_ASYNC_UNKNOWN, "no asynchronous statement is pending");
             }
         }
         for (int id : list)
             if (id < 0 || id >= QALX_MAX_TRANSACTIONS || !st.async[id].used) {
                 g.unlock();
-                fail(QALX_E_ASYNC_UNKNOWN, std::to_string(id));
+                fail(QALX_E_ASYNC_UNKNOWN, "id " + std::to_string(id) + " is not in use");
             }
         auto complete = [&] {
             bool every = true, some = false;
@@ -215,7 +215,7 @@ int QALXAPI QALXint_clear_async(int *async_id)
         {
             std::lock_guard<std::mutex> g(st.mx);
             if (id < 0 || id >= QALX_MAX_TRANSACTIONS || !st.async[id].used)
-                fail(QALX_E_ASYNC_UNKNOWN, std::to_string(id));
+                fail(QALX_E_ASYNC_UNKNOWN, "id " + std::to_string(id) + " is not in use");
         }
         join_slot(id);
         std::shared_ptr<Statement> immediate;

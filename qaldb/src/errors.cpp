@@ -62,10 +62,14 @@ std::string code_message(int code, const std::string &detail)
     std::string t = text ? text : "Unknown error code";
     std::string::size_type p = t.find("%s");
     if (p != std::string::npos) {
-        t.replace(p, 2, detail);
         if (detail.empty()) {
-            while (!t.empty() && (t.back() == ' ' || t.back() == ':'))
-                t.pop_back();
+            // "SQL error: %s" without a detail reads "SQL error".
+            std::string before = t.substr(0, p), after = t.substr(p + 2);
+            while (!before.empty() && (before.back() == ' ' || before.back() == ':'))
+                before.pop_back();
+            t = before + after;
+        } else {
+            t.replace(p, 2, detail);
         }
     } else if (!detail.empty()) {
         t += ": " + detail;
@@ -305,7 +309,7 @@ int QALXAPI QALXint_report_error(int *async_id, const char **text)
             }
         }
         if (!known) {
-            result = guard_error(Error{QALX_E_ASYNC_UNKNOWN, code_message(QALX_E_ASYNC_UNKNOWN, std::to_string(*async_id))},
+            result = guard_error(Error{QALX_E_ASYNC_UNKNOWN, code_message(QALX_E_ASYNC_UNKNOWN, "id " + std::to_string(*async_id) + " is not in use")},
                                  nullptr);
             std::lock_guard<std::mutex> g(g_status_mx);
             o = g_last;

@@ -76,4 +76,10 @@ TEST(Catalogue, ErrorMessageIntoSmallBufferIsCut)
     ASSERT_EQ(QALXint_error_msg(static_cast<unsigned>(QALX_E_NO_MEMORY), small, sizeof small), small);
     EXPECT_STREQ(small, "Out of ");
     EXPECT_EQ(QALXint_error_msg(0, nullptr, 10), nullptr);
+    // A text with a place for a detail reads well without one.
+    char text[128];
+    EXPECT_STREQ(QALXint_error_msg(static_cast<unsigned>(QALX_E_SQL), text, sizeof text), "SQL error");
+    EXPECT_STREQ(QALXint_error_msg(static_cast<unsigned>(QALX_E_ASYNC_UNKNOWN), text, sizeof text),
+                 "Unknown asynchronous statement.");
+    EXPECT_STREQ(QALXint_error_msg(0x12345678u, text, sizeof text), "Unknown error code");
 }

@@ -53,8 +53,9 @@ struct FkTypeSteps {
     void (*own_state)(Gadget *g, uint32_t bit); /* own step after PN_HILITED or PN_NOT_ENABLED changed */
     void (*reset)(Gadget *g);                  /* fields: restore rows and redraw */
 };
-/* The row of type, or NULL when the type cannot be created. */
-const FkTypeSteps *fk_type_steps(int type);
+/* The row of type, or NULL when the type cannot be created.  (Tests may
+   put a step of their own into a row and restore it.) */
+FkTypeSteps *fk_type_steps(int type);
 
 /* Library-wide steps that later parts of the library provide.  NULL: none. */
 struct FkLibrarySteps {

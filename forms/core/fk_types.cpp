@@ -27,7 +27,7 @@ void native_init(Gadget *g);
 
 /* Indexed by type code.  Each row names its steps by member (in the order
    of FkTypeSteps); a step left out is NULL.  Rows 15 and 16 are no types. */
-static const FkTypeSteps fk_steps[] = {
+static FkTypeSteps fk_steps[] = {
     /* PN_GROUP */ {.creatable = 1, .ext_size = sizeof(GroupExt)},
     /* PN_SLIDER */ {.creatable = 1, .ext_size = sizeof(SliderExt), .init = sld_init, .release = sld_release},
     /* PN_TOGGLE */ {.creatable = 1, .ext_size = sizeof(ToggleExt), .init = tgl_init, .release = tgl_release},
@@ -50,7 +50,7 @@ static const FkTypeSteps fk_steps[] = {
     /* PN_NATIVE_FIELD */ {.creatable = 1, .ext_size = sizeof(NativeExt), .init = native_init, .release = native_release},
 };
 
-const FkTypeSteps *fk_type_steps(int type)
+FkTypeSteps *fk_type_steps(int type)
 {
     if (type < 0 || type >= (int)(sizeof fk_steps / sizeof fk_steps[0]))
         return NULL;

@@ -266,6 +266,107 @@ TEST(FormRegistry, NewWithEachAllocationFailing)
     DeleteFileA(path);
 }
 
+// The type table dispatches the finish and scale steps.
+std::vector<int> finished;
+std::vector<std::pair<int, double>> scaled;
+
+int record_finish(Gadget *g)
+{
+    finished.push_back(g->label);
+    return PN_SUCCESS;
+}
+
+void record_scale(Gadget *g, double fx, double)
+{
+    scaled.push_back({g->label, fx});
+}
+
+struct StepSwap {
+    FkTypeSteps *row;
+    FkTypeSteps saved;
+    explicit StepSwap(int type) : row(fk_type_steps(type)), saved(*row) {}
+    ~StepSwap() { *row = saved; }
+};
+
+TEST(TypeSteps, FinishRunsPerTypeAndNativeFieldsOnlyInVersion8)
+{
+    StepSwap chk(PN_CHECKLIST), nat(PN_NATIVE_FIELD), grp(PN_GROUP);
+    chk.row->finish = record_finish;
+    nat.row->finish = record_finish;
+    grp.row->finish = record_finish;
+    for (int version : {8, 7}) {
+        finished.clear();
+        int status = -1;
+        Form *f = read_form(every_type(version), &status);
+        ASSERT_NE(f, nullptr);
+        std::vector<int> want = {0, 50, 51, 52};  // root, group, its checklists in order
+        if (version == 8)
+            want.push_back(74);
+        EXPECT_EQ(finished, want) << "version " << version;
+        fk_form_free(f);
+    }
+}
+
+TEST(TypeSteps, ScaleStepFollowsTheCommonScaling)
+{
+    StepSwap chk(PN_CHECKLIST);
+    chk.row->scale = record_scale;
+    Bytes b;
+    write_magic(b, 8);
+    FormSection8 s;
+    s.x_low = 10, s.x_high = 209, s.orig_width = 200;
+    s.write(b);
+    record78(b, PN_CHECKLIST, 11, [](Bytes &x) { Body78 g; g.write(x); });
+    b.i16(-1);
+    ASSERT_EQ(PN_set_auto_scaling_factors(2.0, 1.0), PN_SUCCESS);
+    scaled.clear();
+    int status = -1;
+    Form *f = read_form(b, &status);
+    PN_set_auto_scaling_factors(1.0, 1.0);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(scaled.size(), 1u);
+    EXPECT_EQ(scaled[0].first, 11);
+    EXPECT_DOUBLE_EQ(scaled[0].second, 2.0);
+    EXPECT_DOUBLE_EQ(fk_find_gadget(f, 11)->x_high, 220) << "110 scaled before the type's step";
+    fk_form_free(f);
+}
+
+TEST(LibrarySteps, FontAndCollapseSymbolHooks)
+{
+    FkLibrarySteps saved = fk_library_steps;
+    static std::vector<int> fonts;
+    static int collapse_loads;
+    fonts.clear();
+    collapse_loads = 0;
+    fk_library_steps.make_gadget_font = [](Gadget *g) {
+        fonts.push_back(g->label);
+        return PN_SUCCESS;
+    };
+    fk_library_steps.load_collapse_symbol = [](Form *) {
+        collapse_loads++;
+        return PN_SYMBOL_FILE_NOT_FOUND;  // failure does not fail the load
+    };
+    Bytes b;
+    write_magic(b, 8);
+    FormSection8 s;
+    s.collapse_file = "collapse.icon";
+    s.write(b);
+    record78(b, PN_CHECKLIST, 11, [](Bytes &x) {
+        Body78 g;
+        g.has_font = true;
+        g.write(x);
+    });
+    record78(b, PN_CHECKLIST, 12, [](Bytes &x) { Body78 g; g.write(x); });
+    b.i16(-1);
+    int status = -1;
+    Form *f = read_form(b, &status);
+    fk_library_steps = saved;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fonts, std::vector<int>{11}) << "only a gadget with a font block";
+    EXPECT_EQ(collapse_loads, 1);
+    fk_form_free(f);
+}
+
 TEST(FormRegistry, GrowsByThirtyTwoSlots)
 {
     std::vector<Form *> forms(29);

@@ -127,8 +127,10 @@ TEST(LibraryState, EnterTwiceAndExitRelease)
     EXPECT_EQ(PNf_is_valid(forms[0]), PN_INVALID_FORM);
     EXPECT_EQ(PN_exit(), PN_SUCCESS) << "exit when not entered does nothing";
 
+    EXPECT_EQ(PN_GetApplicationIcon(), nullptr) << "no hidden window to ask";
     ASSERT_EQ(PN_enter(), PN_SUCCESS) << "the class can be registered again";
     EXPECT_EQ(count_windows_of_class(cls), 1);
+    EXPECT_NE(PN_GetApplicationIcon(), nullptr) << "the class carries the library's icon";
     char path[64];
     PN_get_form_path(path);
     EXPECT_STREQ(path, ".");

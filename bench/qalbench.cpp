@@ -8,13 +8,15 @@
 //    the SQL path;
 //  - runs the same query through SQLite's own API, writing the same row
 //    listing to a file;
-// and prints both times, their ratio, and whether the listings agree.
+// and prints both times, their ratio, and whether the listings agree (the
+// files are kept when they do not).
 #include "sqlite3.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -255,6 +257,14 @@ int main(int argc, char **argv)
     std::printf("engine directly:  %.3f s\n", best_direct);
     std::printf("ratio:            %.2f\n", best_direct > 0 ? best_util / best_direct : 0.0);
     std::printf("listings agree:   %s\n", same ? "yes" : "NO");
-    std::printf("files kept in %s\n", dir.c_str());
+    if (same) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    } else {
+        std::printf("files kept in %s\n", dir.c_str());
+    }
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+    std::printf("note: a debug or sanitizer build; the figures of a release build are the ones that count\n");
+#endif
     return same ? 0 : 1;
 }

@@ -64,7 +64,7 @@ void set_env(const char *name, const std::string &value)
 #endif
 }
 
-std::string quoted(const std::string &s)
+std::string in_quotes(const std::string &s)
 {
     return "\"" + s + "\"";
 }
@@ -222,7 +222,7 @@ int main(int argc, char **argv)
 #ifndef _WIN32
     set_env("QAL_CONFIG", dir + k_sep + "registry.ini");
 #endif
-    if (run_command(quoted(QALBENCH_REGISTER) + " setup " + quoted(QALBENCH_INSTALL)) != 0) {
+    if (run_command(in_quotes(QALBENCH_REGISTER) + " setup " + in_quotes(QALBENCH_INSTALL)) != 0) {
         std::fprintf(stderr, "qalbench: cannot register %s\n", QALBENCH_INSTALL);
         return 1;
     }
@@ -232,9 +232,9 @@ int main(int argc, char **argv)
     for (int r = 0; r < rounds; r++) {
         int status = 0;
         double base = seconds_of(run_command,
-                                 quoted(QALBENCH_UTILITY) + " -o " + quoted(empty_out) + " -i " + quoted(empty), &status);
+                                 in_quotes(QALBENCH_UTILITY) + " -o " + in_quotes(empty_out) + " -i " + in_quotes(empty), &status);
         double util = seconds_of(run_command,
-                                 quoted(QALBENCH_UTILITY) + " -o " + quoted(util_out) + " -i " + quoted(query), &status);
+                                 in_quotes(QALBENCH_UTILITY) + " -o " + in_quotes(util_out) + " -i " + in_quotes(query), &status);
         if (status != 0) {
             std::fprintf(stderr, "qalbench: qalbatch ended with status %d\n", status);
             return 1;

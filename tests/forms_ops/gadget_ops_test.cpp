@@ -302,6 +302,31 @@ TEST_F(GadgetOps, LocationSizeAndScaling)
     }
 }
 
+TEST_F(GadgetOps, WholePixelGettersTruncate)
+{
+    struct Case {
+        const char *what;
+        double xl, yl, xh, yh;
+        int x, y, w, h;
+    } cases[] = {
+        {"halves", 10.5, 20.5, 59.5, 39.5, 10, 20, 50, 20},
+        {"just below whole pixels", 10.99, 20.99, 59.4, 39.6, 10, 20, 49, 19},
+        {"negative halves go toward zero", -2.5, -0.5, 7.5, 9.5, -2, 0, 11, 11},
+    };
+    int label = 100;
+    for (const Case &c : cases) {
+        add(PN_TEXT, label, c.xl, c.yl, c.xh, c.yh);
+        int x, y, w, h;
+        PNg_get_location(form, label, &x, &y);
+        PNg_get_size(form, label, &w, &h);
+        EXPECT_EQ(c.x, x) << c.what;
+        EXPECT_EQ(c.y, y) << c.what;
+        EXPECT_EQ(c.w, w) << c.what;
+        EXPECT_EQ(c.h, h) << c.what;
+        label++;
+    }
+}
+
 TEST_F(GadgetOps, GroupGeometryIsTheBoxOfItsMembers)
 {
     add(PN_GROUP, 7, 0, 0, 0, 0);

@@ -277,7 +277,28 @@ typedef struct QALXfile_info {
 } /* extern "C" */
 #endif
 
-/* Prototypes of the 120 entries, from the one table. */
+/* Prototypes of the 120 entries, from the one table.
+ *
+ * Common rules (qaldb/README.md gives the whole of each entry):
+ *  - Entries with an int result return the sqlcode they leave behind
+ *    (QALXget_sqlcode gives the same): negative = error, 100 = no (more)
+ *    rows. The character tests and the text and file services
+ *    (QALXcom_is..., _to..., _str..., _f..., _stat, _tmpnam,
+ *    _parse_command_line, _multiwide, _wcstombs) leave the sqlcode alone.
+ *  - Name lists (QALXget_schema_names, _superschema_names,
+ *    _schema_transactions, _enabled_databases): with a null buffer only
+ *    *count is set; then a buffer of *count 32-byte names is filled and
+ *    *count becomes the number written.
+ *  - QALXprint_fn: the client's output routine, int out(const char *, ...),
+ *    or printf. The interface prints listings through it.
+ *  - Mode QALX_MODE_ASYNC (1) needs an async id pointer; the call returns at
+ *    once with the id written. Descriptors handed to asynchronous work stay
+ *    untouched by the caller until it completes.
+ *  - QALXcom_setjmp returns a buffer that the caller arms at once with
+ *    setjmp; QALXcom_longjmp does not return. No object with a destructor
+ *    may live in the frames that a raise leaves.
+ *  - Texts returned by pointer (QALXcom_umsg, QALXcom_error_code,
+ *    QALXint_report_error, QALXascii_to_datetime) belong to the interface. */
 #include "qaldb6_entries.h"
 
 #ifdef __cplusplus

@@ -108,8 +108,8 @@ void fill_area(qalca *area, int sqlcode, const std::string &text, int position)
 void set_outcome(const Outcome &o)
 {
     // The state lock is never held while the status lock is taken.
-    std::string schema;
-    if (o.sqlcode < 0) {
+    std::string schema = o.error.schema;
+    if (o.sqlcode < 0 && schema.empty()) {
         std::lock_guard<std::mutex> s(state().mx);
         schema = state().current_stmt_schema;
     }

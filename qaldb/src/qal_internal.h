@@ -26,6 +26,7 @@ struct Error {
     std::string text;      // full message text
     int position = 0;      // 1-based position in the statement text, 0 none
     int engine_code = 0;   // SQLite's extended result code, 0 none
+    std::string schema;    // schema the error concerns, when not the current statement's
     std::string engine_text;
 };
 

@@ -510,7 +510,18 @@ void run_schema_command(const SchemaCommand &c)
         for (const SuperDef &s : f.supers)
             for (const std::string &m : s.members)
                 if (same_name(m, name))
-                    fail(QALX_E_BAD_SCHEMA_STMT, "schema " + name + " is a member of superschema " + s.name);
+                {
+                    // Reported as a superschema error: the member's record
+                    // carries it, and the superschema is the current one.
+                    Error e(QALX_E_SUPERSCHEMA, code_message(QALX_E_SUPERSCHEMA, "schema " + name +
+                                                             " is a member of superschema " + s.name));
+                    e.schema = name;
+                    {
+                        std::lock_guard<std::mutex> g(state().mx);
+                        state().current_stmt_schema = s.name;
+                    }
+                    throw e;
+                }
         f.schemas.erase(f.schemas.begin() + (d - f.schemas.data()));
         if (same_name(f.default_name, name))
             f.default_name.clear();

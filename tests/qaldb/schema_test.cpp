@@ -249,16 +249,30 @@ TEST_F(SchemaTest, SuperschemaDefinitionAndMemberErrors)
     ASSERT_EQ(count, 2);
     EXPECT_STREQ(members, "north");
     EXPECT_STREQ(members + QALX_NAME_SIZE, "south");
-    EXPECT_EQ(run("drop schema north"), QALX_E_BAD_SCHEMA_STMT); // still a member
     EXPECT_EQ(run("default schema country"), QALX_E_NOT_SUPPORTED);
+
+    // Dropping a member is a superschema error: the superschema becomes the
+    // current statement's schema and the member's record carries the error.
+    EXPECT_EQ(run("drop schema north"), QALX_E_SUPERSCHEMA);
+    char current[QALX_NAME_SIZE];
+    ASSERT_EQ(QALXget_current_stmt_schema_name(current), 0);
+    EXPECT_STREQ(current, "country");
+    ASSERT_EQ(QALXint_report_superschema_error(current), 0);
+    const QALXsuperschema_error *r = QALXget_superschema_error();
+    EXPECT_STREQ(r[0].name, "north");
+    EXPECT_EQ(r[0].schema_ca.sqlcode, QALX_E_SUPERSCHEMA);
+    EXPECT_NE(std::string(r[0].schema_ca.sqlerrmc).find("member of superschema country"), std::string::npos);
+    EXPECT_STREQ(r[1].name, "south");
+    EXPECT_EQ(r[1].schema_ca.sqlcode, 0);
+    EXPECT_STREQ(r[2].name, "");
 
     // An error on a member schema shows in the superschema's records.
     exec("default schema south");
     EXPECT_EQ(run("select * from missing_table"), QALX_E_SQL);
     ASSERT_EQ(QALXint_report_superschema_error("country"), 0);
-    const QALXsuperschema_error *r = QALXget_superschema_error();
+    r = QALXget_superschema_error();
     EXPECT_STREQ(r[0].name, "north");
-    EXPECT_EQ(r[0].schema_ca.sqlcode, 0);
+    EXPECT_EQ(r[0].schema_ca.sqlcode, QALX_E_SUPERSCHEMA); // its last error
     EXPECT_STREQ(r[1].name, "south");
     EXPECT_EQ(r[1].schema_ca.sqlcode, QALX_E_SQL);
     EXPECT_NE(std::string(r[1].schema_ca.sqlerrmc).find("missing_table"), std::string::npos);

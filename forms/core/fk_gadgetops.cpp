@@ -752,9 +752,25 @@ static void fk_clear_pass_cache(Gadget *g, void *)
     g->pass_data_gadget = NULL;
 }
 
+/* A field's or multi-column field's own parts go with it too. */
+static void fk_forget_with_companions(Gadget *g, void *)
+{
+    fk_forget_one(g, NULL);
+    Gadget *parts[4] = {NULL, NULL, NULL, NULL};
+    if (g->type == PN_FIELD) {
+        FieldExt *f = fk_ext<FieldExt>(g);
+        parts[0] = f->list, parts[1] = f->vscroll, parts[2] = f->hscroll, parts[3] = f->spin;
+    } else if (g->type == PN_MULTI_COL) {
+        parts[0] = fk_ext<MultiColExt>(g)->vscroll, parts[1] = fk_ext<MultiColExt>(g)->hscroll;
+    }
+    for (Gadget *p : parts)
+        if (p)
+            fk_walk(p, fk_forget_with_companions, NULL);
+}
+
 void fk_gadget_forget(Gadget *g)
 {
-    fk_walk(g, fk_forget_one, NULL);
+    fk_walk(g, fk_forget_with_companions, NULL);
     if (g->form && g->form->root)
         fk_walk(g->form->root, fk_clear_pass_cache, NULL);
     fk_formops_forget(g);

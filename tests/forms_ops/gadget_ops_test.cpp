@@ -108,6 +108,19 @@ TEST_F(GadgetOps, DeletingAGroupDeletesItsMembersAndKeepsTheGroup)
     EXPECT_EQ(PN_NO_SUCH_GADGET, PNg_delete(form, 99));
 }
 
+TEST_F(GadgetOps, DeletionLeavesNoFormPointerToAGadgetOrItsParts)
+{
+    add(PN_FIELD, 9, 0, 0, 10, 10);
+    Gadget *list = fk_gadget_alloc(form, PN_FIELD, -1);
+    ASSERT_NE(nullptr, list);
+    fk_ext<FieldExt>(gadget(9))->list = list;
+    form->focus_gadget = list;
+    form->current_default_button = gadget(9);
+    ASSERT_EQ(PN_SUCCESS, PNg_delete(form, 9));
+    EXPECT_EQ(nullptr, form->focus_gadget) << "the field's list went with it";
+    EXPECT_EQ(nullptr, form->current_default_button);
+}
+
 // ---- Status codes --------------------------------------------------------------
 
 // Every (form, label) export, called with the given form and label.

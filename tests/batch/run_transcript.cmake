@@ -6,6 +6,7 @@
 #   <name>.d/         optional: files copied into the working directory
 #   <name>.qalutl     optional: the debug control file, placed where the
 #                     utility looks for it for the run and removed after it
+#                     (DEBUG_DIR, or else the working directory as $TMPDIR)
 #   <name>.out        the exact standard output ("\r\n" counts as "\n")
 #   <name>.native.out, <name>.win.out  optional replacements of .out
 #   <name>.status     the exit status
@@ -75,7 +76,9 @@ endif()
 set(control "")
 if(EXISTS "${CASE}.qalutl")
   if(NOT DEBUG_DIR)
+    # Native builds look for the control file in $TMPDIR.
     set(DEBUG_DIR "${WORK}")
+    set(ENV{TMPDIR} "${WORK}")
   endif()
   file(MAKE_DIRECTORY "${DEBUG_DIR}")
   read_case_file("${CASE}.qalutl" text)

@@ -474,7 +474,8 @@ PN_API int PNg_get_text(Form *form, int label, char *text);
 PN_API int PNg_get_off_text(Form *form, int label, char *text);
 PN_API int PNg_get_text_length(Form *form, int label, int *length);
 PN_API int PNg_get_off_text_length(Form *form, int label, int *length);
-/* Replaces the text (NULL: empty) and passes it on. */
+/* Replaces the text (NULL: empty; a field: its active row) and passes it
+   on. */
 PN_API int PNg_set_text(Form *form, int label, const char *text);
 PN_API int PNg_set_off_text(Form *form, int label, const char *text);
 /* A toggle's on text. */

@@ -28,11 +28,14 @@ struct Language {
 const Language k_languages[] = {{"english", 0}, {"american", 0}, {"french", 1}, {"german", 2},
                                 {"italian", 3}, {"spanish", 4},  {"japanese", 5}};
 
+// Code of a language name; "french.1252" or "german_DE" name their
+// language by the part before '.', '_' or '@'. -1 for an unknown name.
 int language_code_of(const char *name)
 {
     if (name == nullptr || *name == '\0')
         return 0;
     std::string n = lower(name);
+    n = n.substr(0, n.find_first_of("._@"));
     for (const Language &l : k_languages)
         if (n == l.name)
             return l.code;
@@ -97,14 +100,16 @@ using namespace qaldb;
 extern "C" {
 
 // Starts the interface. language: a language name (QAL_LANGUAGE) or null
-// for English; an unknown name fails with QALX_E_BAD_ARGUMENT. Calling it
-// again is harmless.
+// for English; an unknown name also gives English, so that a stray value
+// of the variable does not stop the client. Calling it again is harmless.
 int QALXAPI QALXinitialize(const char *language)
 {
     return entry_guard([&] {
         int code = language_code_of(language);
-        if (code < 0)
-            fail(QALX_E_BAD_ARGUMENT, std::string("unknown language ") + language);
+        if (code < 0) {
+            debug_line(DBG_API, "qaldb6: unknown language %s, using english\n", language);
+            code = 0;
+        }
         State &st = state();
         {
             std::lock_guard<std::mutex> g(st.mx);

@@ -220,11 +220,15 @@ TEST_F(QaldbTest, LocationsAndSettings)
     char tn[16];
     EXPECT_EQ(QALXget_qal_sqltype_string(QALX_SQL_TIMESTAMP, tn, sizeof tn), 0);
     EXPECT_STREQ(tn, "TIMESTAMP");
-    EXPECT_EQ(QALXinitialize("klingon"), QALX_E_BAD_ARGUMENT);
-    EXPECT_EQ(QALXinitialize("French"), 0);
     char lang[16];
+    EXPECT_EQ(QALXinitialize("French.1252"), 0);
     EXPECT_EQ(QALXget_language_name(lang, sizeof lang), 0);
     EXPECT_STREQ(lang, "french");
+    EXPECT_EQ(QALXinitialize("klingon"), 0); // unknown: English texts
+    EXPECT_EQ(QALXget_language_name(lang, sizeof lang), 0);
+    EXPECT_STREQ(lang, "english");
+    EXPECT_EQ(QALXint_get_language_code("klingon"), QALX_E_BAD_ARGUMENT);
+    EXPECT_EQ(QALXint_get_language_code("german_DE"), 2);
     int platform = QALXget_platform();
     EXPECT_TRUE(platform == 1 || platform == 2 || platform == -1 || platform == -2);
     EXPECT_STREQ(QALXcom_get_execute_mode_name(QALX_MODE_ASYNC), "ASYNCHRONOUS");

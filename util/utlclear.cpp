@@ -4,7 +4,6 @@
 #include "utlstmt.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 void QALutl_clear_one(short id, int mode)
 {

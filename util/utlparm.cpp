@@ -4,9 +4,7 @@
 #include "utl.h"
 #include "utlstmt.h"
 
-#include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 int QALutl_scan_int(const char *text, int *value, const char **end)
 {
     const char *p = text;

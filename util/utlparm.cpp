@@ -175,11 +175,9 @@ void parm_inline(sqlvar *input_vars, const sqlda *input, const char *rest)
 
 void parm_prompted(sqlvar *input_vars, const sqlda *input)
 {
-    FILE *in = QALbtc_current_input();
     char line[k_line_size];
     QALuco_out("Enter parameter number (zero-based position): ");
-    if (QALuco_read_line(line, sizeof line, in) == nullptr)
-        line[0] = '\0';
+    QALutl_read_answer(line, sizeof line);
     int number = -1;
     if (parameter_number(line, input, &number) == nullptr)
         return;
@@ -228,27 +226,23 @@ void parm_prompted(sqlvar *input_vars, const sqlda *input)
         char *text = static_cast<char *>(std::malloc(size));
         if (text == nullptr)
             QALuco_raise(QALE_NO_MEMORY);
-        if (QALuco_read_line(text, (int)size, in) == nullptr)
-            text[0] = '\0';
+        QALutl_read_answer(text, (int)size);
         bool entered = store_text(entry, text);
         std::free(text);
         report_entered(entry, entered);
         break;
     }
     case QALX_SQL_UNKNOWN:
-        if (QALuco_read_line(line, sizeof line, in) == nullptr)
-            line[0] = '\0';
+        QALutl_read_answer(line, sizeof line);
         report_entered(entry, store_word(entry, line));
         break;
     case QALX_SQL_TIMESTAMP:
-        if (QALuco_read_line(line, sizeof line, in) == nullptr)
-            line[0] = '\0';
+        QALutl_read_answer(line, sizeof line);
         if (store_timestamp(entry, line))
             report_entered(entry, true);
         break;
     default:
-        if (QALuco_read_line(line, sizeof line, in) == nullptr)
-            line[0] = '\0';
+        QALutl_read_answer(line, sizeof line);
         report_entered(entry, store_number(entry, line));
         break;
     }

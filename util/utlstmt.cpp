@@ -124,6 +124,13 @@ void QALutl_clear_all_util_stmts()
     }
 }
 
+void QALutl_read_answer(char *buffer, int size)
+{
+    std::fflush(QALbtc_outfp ? QALbtc_outfp : stdout);
+    if (QALuco_read_line(buffer, size, QALbtc_current_input()) == nullptr)
+        buffer[0] = '\0';
+}
+
 void QALutl_print_async_id(int id)
 {
     QALuco_out("\nThe async id for this statement is %d\n", id);

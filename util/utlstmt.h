@@ -36,6 +36,11 @@ void QALutl_output_data(const sqlda *descriptor);
 // that does not fit raises QALE_TOO_LONG after the rest of it was skipped.
 int QALutl_read_statement_text(char *buffer);
 
+// Reads the answer to a prompt from the current input (at most size-1
+// characters, newline removed), after the prompt has been flushed to the
+// terminal. An empty answer at the end of the input.
+void QALutl_read_answer(char *buffer, int size);
+
 // Prints the line that names the async id of an asynchronous command.
 void QALutl_print_async_id(int id);
 

@@ -99,8 +99,7 @@ void QALutl_test_wait(std::intptr_t wait)
     else
         QALuco_out("\nEnter a list of async ids, 'all' or 'any': ");
     char answer[k_list_size];
-    if (QALuco_read_line(answer, sizeof answer, QALbtc_current_input()) == nullptr)
-        answer[0] = '\0';
+    QALutl_read_answer(answer, sizeof answer);
 
     sqlvar entries[QALX_MAX_TRANSACTIONS];
     int ids[QALX_MAX_TRANSACTIONS];

@@ -226,8 +226,11 @@ std::string error_box(const std::string &heading, int code, const std::string &c
         std::snprintf(number, sizeof number, "(%d)", code);
     box_text(out, heading + ": " + QALXcom_error_code(static_cast<unsigned>(code)) + " " + number);
     if (!context.empty()) {
+        // A client keeps the box in a buffer of about 20 KB: a long statement
+        // is shown by its beginning.
+        const std::size_t k_max_context = 2000;
         box_text(out, " ");
-        box_text(out, context);
+        box_text(out, context.size() > k_max_context ? context.substr(0, k_max_context) + " ..." : context);
     }
     box_text(out, " ");
     box_text(out, text);

@@ -88,6 +88,19 @@ TEST_F(SchemaTest, CreateDefaultAndUseASchemaThatPersists)
     EXPECT_EQ(QALXget_sqlcode(), QALX_E_SQL);
 }
 
+TEST_F(SchemaTest, NameListsNeverOverrunTheCallersCount)
+{
+    exec("create schema one");
+    exec("create schema two");
+    char buf[2 * QALX_NAME_SIZE];
+    std::memset(buf, 'x', sizeof buf);
+    int count = 1; // room for one name although three exist
+    ASSERT_EQ(QALXget_schema_names(buf, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_STREQ(buf, "memory");
+    EXPECT_EQ(buf[QALX_NAME_SIZE], 'x');
+}
+
 TEST_F(SchemaTest, DatabaseFileCanBeNamed)
 {
     exec("create schema a in 'sub dir/a file.db'");

@@ -262,6 +262,17 @@ TEST_F(StatementTest, EngineErrorsBecomeNegativeSqlcodesWithTheEngineText)
     EXPECT_EQ(last_error_text(), "No error.");
 }
 
+TEST_F(StatementTest, ErrorBoxOfALongStatementStaysSmall)
+{
+    std::string text = "select " + std::string(30000, ' ') + "nope from every";
+    short id = -1;
+    EXPECT_EQ(QALXint_prepare(&id, text.c_str(), 1, 0), QALX_E_SQL);
+    std::string box = last_error_text();
+    EXPECT_LT(box.size(), 20000u);
+    EXPECT_NE(box.find(" ...   "), std::string::npos);
+    EXPECT_NE(box.find("no such column: nope"), std::string::npos);
+}
+
 TEST_F(StatementTest, MisuseIsRefused)
 {
     short id = prepare("select i from every");

@@ -41,6 +41,7 @@ void skip_statement(FILE *stream, bool echo, bool line_done, bool sql, bool ende
             return;
         if (std::fgets(scratch, sizeof scratch, stream) == nullptr)
             return;
+        qalplat::oem_to_ansi(scratch);
         if (echo)
             QALuco_out("%s", scratch);
         line_done = whole_line(scratch, stream);
@@ -80,13 +81,16 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream)
             QALUCO_TRACE(QALuco_debug_btc, "QALbtc_getcmd returns 0\n");
             return 0;
         }
-        if (echo)
-            QALuco_out("%s", piece);
         line_done = whole_line(piece, stream);
         bool unterminated_last = std::strchr(piece, '\n') == nullptr; // only possible at end of input
         // Only the new piece is converted: converting the earlier lines again
-        // would change their non-ASCII characters a second time.
+        // would change their non-ASCII characters a second time. The echo
+        // follows the conversion, because the output routine converts back
+        // to OEM; echoed before it, the OEM text would be converted as if it
+        // were ANSI.
         qalplat::oem_to_ansi(piece);
+        if (echo)
+            QALuco_out("%s", piece);
 
         char *open_comment = QALuco_eat_comment(buffer);
         char *end = QALuco_eat_white(buffer);

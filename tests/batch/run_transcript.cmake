@@ -11,10 +11,12 @@
 #   <name>.native.out, <name>.win.out  optional replacements of .out
 #   <name>.status     the exit status
 #   <name>.outfile    optional: the exact contents of out.txt afterwards
+#   <name>.only       optional: the platforms (native, win) the case runs on
 #   <name>.trace      optional: lines that must each appear in trace.out
 #   <name>.notrace    optional: lines that must not appear in standard output
 # In any of these, @WORK@ stands for the working directory and
-# @REPEAT:<count>:<text>@ for the text repeated count times.
+# @REPEAT:<count>:<text>@ for the text repeated count times, @BYTE:<n>@ for
+# the byte of decimal value n.
 #
 # Called with -DPROGRAM= -DCASE=<source path without extension> -DWORK=
 # -DPLATFORM=native|win [-DEMULATOR=] [-DDEBUG_DIR=].
@@ -30,6 +32,11 @@ function(read_case_file path out)
   while(content MATCHES "@REPEAT:([0-9]+):([^@]*)@")
     string(REPEAT "${CMAKE_MATCH_2}" ${CMAKE_MATCH_1} long)
     string(REPLACE "${CMAKE_MATCH_0}" "${long}" content "${content}")
+  endwhile()
+  # @BYTE:<decimal>@ stands for one byte, for texts in a given code page.
+  while(content MATCHES "@BYTE:([0-9]+)@")
+    string(ASCII ${CMAKE_MATCH_1} byte)
+    string(REPLACE "${CMAKE_MATCH_0}" "${byte}" content "${content}")
   endwhile()
   set(${out} "${content}" PARENT_SCOPE)
 endfunction()

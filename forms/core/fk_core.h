@@ -69,6 +69,7 @@ struct FkLibrarySteps {
     void (*free_parent_link)(Form *f);
     void (*free_menu_record)(Form *f);
     void (*erase_form)(Form *f);               /* PNf_delete of a displayed form */
+    int (*display_form)(Form *f);              /* shows an erased form again (resize on/off) */
 };
 extern FkLibrarySteps fk_library_steps;
 

@@ -280,13 +280,17 @@ static int fk_has_dialog_frame(const Form *f)
     return (GetWindowLongA(f->window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
 }
 
-/* A displayed form's window must be made again with the frame that the
-   attributes now ask for; that is the form window code's erase and display
-   (not part of the library yet), so for now the new frame comes with the
-   next window the form gets. */
+/* Erases a displayed form and shows it again, so that its window is made
+   with the frame the attributes now ask for.  Without the form window's
+   steps the new frame comes with the next window the form gets. */
 static int fk_redisplay(Form *f)
 {
-    return f->displayed ? PN_SUCCESS : PN_FORM_NOT_DISPLAYED;
+    if (!f->displayed)
+        return PN_FORM_NOT_DISPLAYED;
+    if (!fk_library_steps.erase_form || !fk_library_steps.display_form)
+        return PN_SUCCESS;
+    fk_library_steps.erase_form(f);
+    return fk_library_steps.display_form(f);
 }
 
 extern "C" int PNf_set_resize_off(Form *form)

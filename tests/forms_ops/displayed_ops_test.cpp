@@ -102,6 +102,25 @@ TEST_F(Displayed, CollapseMinimisesAndUncollapseRestores)
         << "one event each; the second collapse found the form collapsed";
 }
 
+static std::vector<std::string> g_form_steps;
+static void erase_step(Form *) { g_form_steps.push_back("erase"); }
+static int display_step(Form *)
+{
+    g_form_steps.push_back("display");
+    return PN_SUCCESS;
+}
+
+TEST_F(Displayed, ResizeOffMakesTheWindowAgain)
+{
+    g_form_steps.clear();
+    fk_library_steps.erase_form = erase_step;
+    fk_library_steps.display_form = display_step;
+    EXPECT_EQ(PN_SUCCESS, PNf_set_resize_off(form));
+    fk_library_steps.erase_form = nullptr;
+    fk_library_steps.display_form = nullptr;
+    EXPECT_EQ(std::vector<std::string>({"erase", "display"}), g_form_steps);
+}
+
 TEST_F(Displayed, ResizeOffOnADisplayedForm)
 {
     EXPECT_EQ(PN_SUCCESS, PNf_set_resize_off(form));

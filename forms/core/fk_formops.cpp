@@ -369,7 +369,19 @@ extern "C" int PNf_set_size(Form *form, int width, int height)
     FK_FORM(form);
     if (width > INT16_MAX || height > INT16_MAX)
         return PN_INVALID_VALUE;
+    int w = width > fk_lib.min_width ? width : fk_lib.min_width;
+    int h = height > fk_lib.min_height ? height : fk_lib.min_height;
+    if (w == form->x_high - form->x_low + 1 && h == form->y_high - form->y_low + 1)
+        return PN_SUCCESS;
+    /* Gadgets are rescaled out of sight and shown again at their new size. */
+    int redo = form->displayed && !(form->attributes & PN_NOT_SCALABLE) && fk_library_steps.erase_form &&
+               fk_library_steps.display_form;
+    if (redo)
+        fk_library_steps.erase_form(form);
     fk_form_set_size(form, width, height);
+    /* The window event routine may have deleted the form. */
+    if (redo && fk_registry_contains(form))
+        return fk_library_steps.display_form(form);
     return PN_SUCCESS;
 }
 

@@ -121,6 +121,21 @@ TEST_F(Displayed, ResizeOffMakesTheWindowAgain)
     EXPECT_EQ(std::vector<std::string>({"erase", "display"}), g_form_steps);
 }
 
+TEST_F(Displayed, ResizingAScalableFormHidesItWhileItsGadgetsScale)
+{
+    g_form_steps.clear();
+    fk_library_steps.erase_form = erase_step;
+    fk_library_steps.display_form = display_step;
+    EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 300, 200));
+    EXPECT_TRUE(g_form_steps.empty()) << "same size: nothing";
+    EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 310, 200));
+    PNf_set_scaling_off(form);
+    EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 320, 200));
+    fk_library_steps.erase_form = nullptr;
+    fk_library_steps.display_form = nullptr;
+    EXPECT_EQ(std::vector<std::string>({"erase", "display"}), g_form_steps) << "only the scalable resize";
+}
+
 TEST_F(Displayed, ResizeOffOnADisplayedForm)
 {
     EXPECT_EQ(PN_SUCCESS, PNf_set_resize_off(form));

@@ -23,6 +23,19 @@ unsigned long version_word();
 // A process id for unique temporary names.
 unsigned long process_id();
 
+// File names are in the system's narrow encoding (the ANSI code page on
+// Windows); the engine takes UTF-8. Converts one to the other.
+std::string engine_file_name(const std::string &name);
+
+// Makes a directory and the ones above it; true when it exists afterwards.
+bool make_directories(const std::string &path);
+
+// Puts `from` in the place of `to`, replacing a file there.
+bool replace_file(const std::string &from, const std::string &to);
+
+// The directory for temporary files (no trailing separator).
+std::string temporary_directory();
+
 } // namespace qalos
 
 #endif

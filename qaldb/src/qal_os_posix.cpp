@@ -1,5 +1,8 @@
 #include "qal_os.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,5 +37,34 @@ bool file_facts(const char *path, long long &size, long long &modified, bool &is
 unsigned long version_word() { return 0x0000000aUL; }
 
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
+
+std::string engine_file_name(const std::string &name) { return name; }
+
+bool make_directories(const std::string &path)
+{
+    if (path.empty())
+        return false;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    std::string::size_type slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+        make_directories(path.substr(0, slash));
+    return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+bool replace_file(const std::string &from, const std::string &to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string temporary_directory()
+{
+    const char *t = std::getenv("TMPDIR");
+    std::string dir = t && *t ? t : "/tmp";
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
+}
 
 } // namespace qalos

@@ -43,4 +43,53 @@ unsigned long version_word() { return GetVersion(); }
 
 unsigned long process_id() { return GetCurrentProcessId(); }
 
+std::string engine_file_name(const std::string &name)
+{
+    if (name.empty())
+        return name;
+    int wide = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
+    if (wide <= 0)
+        return name;
+    std::wstring w(static_cast<std::size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, &w[0], wide);
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return name;
+    std::string u(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &u[0], bytes, nullptr, nullptr);
+    u.resize(static_cast<std::size_t>(bytes - 1));
+    return u;
+}
+
+bool make_directories(const std::string &path)
+{
+    if (path.empty())
+        return false;
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    std::string::size_type sep = path.find_last_of("\\/");
+    // Stop at a drive ("C:") or the root.
+    if (sep != std::string::npos && sep > 0 && !(sep == 2 && path[1] == ':'))
+        make_directories(path.substr(0, sep));
+    return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool replace_file(const std::string &from, const std::string &to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+std::string temporary_directory()
+{
+    char buf[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof buf, buf);
+    if (n == 0 || n > MAX_PATH)
+        return ".";
+    std::string dir(buf, n);
+    while (dir.size() > 3 && (dir.back() == '\\' || dir.back() == '/'))
+        dir.pop_back();
+    return dir;
+}
+
 } // namespace qalos

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -159,8 +158,7 @@ SchemaFile load_schema_file(bool check)
 void save_schema_file(const SchemaFile &f)
 {
     std::string path = schema_file_path();
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(directory_of(path)), ec);
+    qalos::make_directories(directory_of(path));
     std::string tmp = path + ".new";
     {
         std::ofstream out(tmp, std::ios::trunc);
@@ -176,12 +174,9 @@ void save_schema_file(const SchemaFile &f)
         if (!out)
             fail(QALX_E_SCHEMA_FILE, "cannot write " + tmp);
     }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(path, ec);
-        std::filesystem::rename(tmp, path, ec);
-        if (ec)
-            fail(QALX_E_SCHEMA_FILE, "cannot replace " + path);
+    if (!qalos::replace_file(tmp, path)) {
+        std::remove(tmp.c_str());
+        fail(QALX_E_SCHEMA_FILE, "cannot replace " + path);
     }
     debug_line(DBG_SCHEMA, "qaldb6: schema file %s written\n", path.c_str());
 }
@@ -204,9 +199,10 @@ const SuperDef *find_super(const SchemaFile &f, const std::string &name)
 
 std::string database_path(const SchemaDef &d)
 {
-    std::filesystem::path p(d.file);
-    if (p.is_absolute() || (d.file.size() > 1 && d.file[1] == ':'))
-        return d.file;
+    const std::string &f = d.file;
+    bool absolute = (!f.empty() && (f[0] == '/' || f[0] == '\\')) || (f.size() > 1 && f[1] == ':');
+    if (absolute)
+        return f;
     return directory_of(schema_file_path()) + qalos::path_separator() + d.file;
 }
 
@@ -360,8 +356,8 @@ std::shared_ptr<Connection> connection_for(const std::string &schema)
     auto c = std::make_shared<Connection>();
     c->schema = name;
     c->file = file;
-    int rc = sqlite3_open_v2(file.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(qalos::engine_file_name(file).c_str(), &c->db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
         fail(QALX_E_SQL, "cannot open database " + file + " of schema " + name + ": " + why);
@@ -487,10 +483,10 @@ void run_schema_command(const SchemaCommand &c)
         SchemaDef d{c.name, c.file.empty() ? c.name + ".db" : c.file};
         // Create the database file now, so that a bad place fails here.
         std::string path = database_path(d);
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(directory_of(path)), ec);
+        qalos::make_directories(directory_of(path));
         sqlite3 *db = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(qalos::engine_file_name(path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, "PRAGMA user_version", nullptr, nullptr, nullptr);
         std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <cwchar>
 #include <ctime>
-#include <filesystem>
 
 namespace {
 int lower_of(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
@@ -124,12 +123,9 @@ char *QALXAPI QALXcom_tmpnam(char *buffer)
     static std::atomic<unsigned> counter{0};
     thread_local char own[QALX_MAX_PATH];
     char *out = buffer ? buffer : own;
-    std::error_code ec;
-    std::string dir = std::filesystem::temp_directory_path(ec).string();
-    if (ec || dir.empty())
-        dir = ".";
-    if (dir.back() == '/' || dir.back() == '\\')
-        dir.pop_back();
+    std::string dir = qalos::temporary_directory();
+    if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\'))
+        dir.pop_back(); // a root such as "C:\\"
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[64];
         std::snprintf(name, sizeof name, "qal%lx_%x_%lx.tmp", qalos::process_id(), counter++,

@@ -116,6 +116,18 @@ TEST_F(SchemaTest, DatabaseFileCanBeNamed)
     EXPECT_EQ(std::string(db.file_name), abs);
 }
 
+TEST_F(SchemaTest, FileNamesInTheSystemEncoding)
+{
+    // "café.db" in the ANSI code page (Latin-1 byte 0xe9), as a client passes it.
+    exec("create schema accent in 'caf\xe9.db'");
+    exec("default schema accent");
+    exec("create table t(x)");
+    std::string expected = dir_.string() + (dir_.string().find('\\') != std::string::npos ? "\\" : "/") + "caf\xe9.db";
+    QALXfile_info info{};
+    EXPECT_EQ(QALXcom_stat(expected.c_str(), &info), 0) << "the database is not at " << expected;
+    EXPECT_GT(info.size, 0);
+}
+
 TEST_F(SchemaTest, DropForgetsTheSchemaAndKeepsItsFile)
 {
     exec("create schema gone");

@@ -9,6 +9,9 @@
 #                     (DEBUG_DIR, or else the working directory as $TMPDIR)
 #   <name>.out        the exact standard output ("\r\n" counts as "\n")
 #   <name>.native.out, <name>.win.out  optional replacements of .out
+#   <name>.contains   optional: lines that must each appear in standard
+#                     output; with it, .out may be left out
+#   <name>.maxfiles   optional: limit of open files for the run (native)
 #   <name>.status     the exit status
 #   <name>.outfile    optional: the exact contents of out.txt afterwards
 #   <name>.only       optional: the platforms (native, win) the case runs on
@@ -97,8 +100,15 @@ set(input "${CASE}.in")
 read_case_file("${input}" stdin_text)
 file(WRITE "${WORK}/stdin.txt" "${stdin_text}")
 
+set(launcher ${EMULATOR})
+if(EXISTS "${CASE}.maxfiles" AND PLATFORM STREQUAL "native")
+  # A small limit of open files, so that unbounded nesting ends soon.
+  file(STRINGS "${CASE}.maxfiles" maxfiles LIMIT_COUNT 1)
+  set(launcher sh -c "ulimit -n ${maxfiles} && exec \"$0\" \"$@\"")
+endif()
+
 execute_process(
-  COMMAND ${EMULATOR} "${PROGRAM}" ${args}
+  COMMAND ${launcher} "${PROGRAM}" ${args}
   INPUT_FILE "${WORK}/stdin.txt"
   OUTPUT_VARIABLE actual
   ERROR_VARIABLE errors
@@ -121,8 +131,21 @@ set(expected_file "${CASE}.out")
 if(EXISTS "${CASE}.${PLATFORM}.out")
   set(expected_file "${CASE}.${PLATFORM}.out")
 endif()
-read_case_file("${expected_file}" expected)
-if(NOT actual STREQUAL expected)
+set(expected "")
+if(EXISTS "${expected_file}" OR NOT EXISTS "${CASE}.contains")
+  read_case_file("${expected_file}" expected)
+endif()
+if(EXISTS "${CASE}.contains")
+  read_case_file("${CASE}.contains" text)
+  split_lines("${text}" wanted)
+  foreach(line IN LISTS wanted)
+    string(FIND "${actual}" "${line}" at)
+    if(at EQUAL -1)
+      string(APPEND failures "standard output lacks \"${line}\"\n")
+    endif()
+  endforeach()
+endif()
+if((EXISTS "${expected_file}" OR NOT EXISTS "${CASE}.contains") AND NOT actual STREQUAL expected)
   file(WRITE "${WORK}/expected.out" "${expected}")
   execute_process(COMMAND diff -u "${WORK}/expected.out" "${WORK}/actual.out" OUTPUT_VARIABLE diff)
   string(APPEND failures "standard output differs (expected ${expected_file}):\n${diff}\n")

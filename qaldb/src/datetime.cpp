@@ -193,6 +193,34 @@ bool datetime_from_engine_text(const char *text, QALXdatetime &out)
     return true;
 }
 
+bool datetime_from_unix_seconds(long long seconds, QALXdatetime &out)
+{
+    // Civil date of a day number (days since 1970-01-01), proleptic Gregorian.
+    long long days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    long long rest = seconds - days * 86400;
+    long long z = days + 719468;
+    long long era = (z >= 0 ? z : z - 146096) / 146097;
+    long long doe = z - era * 146097;
+    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long y = yoe + era * 400;
+    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long long mp = (5 * doy + 2) / 153;
+    long long d = doy - (153 * mp + 2) / 5 + 1;
+    long long m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2)
+        ++y;
+    if (y < 1 || y > 9999)
+        return false;
+    out.year = static_cast<short>(y);
+    out.month = static_cast<unsigned char>(m);
+    out.day = static_cast<unsigned char>(d);
+    out.hour = static_cast<unsigned char>(rest / 3600);
+    out.minute = static_cast<unsigned char>(rest / 60 % 60);
+    out.second = static_cast<unsigned char>(rest % 60);
+    out.reserved = 0;
+    return true;
+}
+
 } // namespace qaldb
 
 using namespace qaldb;

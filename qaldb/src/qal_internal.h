@@ -174,6 +174,7 @@ bool datetime_from_text(const char *text, const char *format, QALXdatetime &out,
 bool datetime_to_text(const QALXdatetime &value, const char *format, std::string &out);
 std::string datetime_engine_text(const QALXdatetime &value); // "YYYY-MM-DD HH:MM:SS"
 bool datetime_from_engine_text(const char *text, QALXdatetime &out);
+bool datetime_from_unix_seconds(long long seconds, QALXdatetime &out);
 
 // --- Debug -----------------------------------------------------------------
 enum DebugFlag { DBG_SQL = 1, DBG_API = 2, DBG_ASYNC = 4, DBG_SCHEMA = 8 };

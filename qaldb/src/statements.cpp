@@ -74,7 +74,7 @@ Column type_of_declared(const char *declared)
     if (has(d, "TIMESTAMP") || has(d, "DATETIME") || d.compare(0, 4, "DATE") == 0) {
         c.type = QALX_SQL_TIMESTAMP;
         c.len = sizeof(QALXdatetime);
-    } else if (has(d, "SMALLINT") || has(d, "TINYINT")) {
+    } else if (has(d, "SMALLINT") || has(d, "TINYINT") || has(d, "BOOL")) {
         c.type = QALX_SQL_SMALLINT;
         c.len = 2;
     } else if (has(d, "BIGINT")) {
@@ -609,8 +609,15 @@ bool write_value(const Statement &s, int col, const sqlvar &v)
         break;
     }
     case QALX_SQL_TIMESTAMP: {
-        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
         QALXdatetime dt{};
+        if (sqlite3_column_type(st, col) == SQLITE_INTEGER) {
+            // Seconds since 1970-01-01 UTC, as strftime('%s') stores them.
+            if (!datetime_from_unix_seconds(sqlite3_column_int64(st, col), dt))
+                fail(QALX_E_DATETIME, where + " value " + std::to_string(sqlite3_column_int64(st, col)));
+            std::memcpy(v.sqldata, &dt, sizeof dt);
+            break;
+        }
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
         if (!datetime_from_engine_text(t, dt))
             fail(QALX_E_DATETIME, where + " value '" + std::string(t ? t : "") + "'");
         std::memcpy(v.sqldata, &dt, sizeof dt);

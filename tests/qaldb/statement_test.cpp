@@ -143,6 +143,42 @@ TEST_F(StatementTest, EveryTypeRoundTripsThroughParametersAndFetch)
     clear(sel);
 }
 
+TEST_F(StatementTest, StoredDateTimeForms)
+{
+    struct Case {
+        const char *stored;
+        const char *shown; // empty: the fetch fails
+    } cases[] = {
+        {"'1995-12-01 13:45:00'", "1995-12-01:13:45:00"},
+        {"'1995-12-01T13:45:00.250Z'", "1995-12-01:13:45:00"},
+        {"'1995-12-01'", "1995-12-01:00:00:00"},
+        {"818171100", "1995-12-05:13:45:00"},      // seconds since 1970
+        {"-86400", "1969-12-31:00:00:00"},
+        {"'yesterday'", ""},
+        {"'1995-02-30 00:00:00'", ""},
+    };
+    short id = -1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        exec("delete from every");
+        exec(std::string("insert into every(t) values (") + c.stored + ")");
+        id = prepare("select t from every");
+        Descriptor out;
+        ASSERT_EQ(out.describe(id, QALX_DESCRIBE_OUTPUT), 0);
+        ASSERT_SQL_OK(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0));
+        int rc = QALXint_fetch(id, nullptr, &out.da, 0, QALX_MODE_SYNC);
+        if (c.shown[0] == '\0') {
+            EXPECT_EQ(rc, QALX_E_DATETIME);
+        } else {
+            ASSERT_EQ(rc, 0) << last_error_text();
+            char text[80];
+            ASSERT_EQ(QALXdatetime_to_ascii(out.vars[0].sqldata, text, QALX_DATETIME_FORMAT), 0);
+            EXPECT_STREQ(text, c.shown);
+        }
+        clear(id);
+    }
+}
+
 TEST_F(StatementTest, MarkersTakeTheTypeOfTheColumnTheyAreComparedWith)
 {
     struct Case {

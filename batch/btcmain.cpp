@@ -83,6 +83,8 @@ int start_up(int argc, char **argv)
     UcoGetopt options = {1, 0, nullptr};
     int letter;
     while ((letter = QALuco_getopt(&options, argc, argv, "i:o:Vtd:?")) != -1) {
+        QALUCO_TRACE(QALuco_debug_uco, "QALuco_getopt returns %c (%s)\n", letter,
+                     options.argument ? options.argument : "");
         switch (letter) {
         case 'V':
             if (version++) {

@@ -291,13 +291,15 @@ extern "C" int PNf_delete(Form *form)
 {
     if (!fk_registry_contains(form))
         return PN_INVALID_FORM;
+    /* A routine called from here (the deletion notice, an erase) that deletes
+       the form again must not start a second deletion of the same record. */
+    if (form->deleting)
+        return PN_SUCCESS;
+    form->deleting = 1;
     if (form->displayed && fk_library_steps.erase_form)
         fk_library_steps.erase_form(form);
     if (form->window_event_routine)
         form->window_event_routine(form->label, 5, form);
-    /* The routine may have deleted the form itself. */
-    if (!fk_registry_contains(form))
-        return PN_SUCCESS;
     fk_registry_remove(form);
     fk_form_free(form);
     return PN_SUCCESS;

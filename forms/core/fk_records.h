@@ -123,6 +123,7 @@ struct Form {
     int16_t orig_x, orig_y;
     uint32_t attributes;
     Gadget *current_default_button;
+    uint8_t deleting;           /* PNf_delete is under way: a nested call only returns */
     int32_t window_level;
     int32_t creation_date;
     int32_t background_colour;

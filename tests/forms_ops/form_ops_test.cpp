@@ -218,6 +218,26 @@ TEST_F(FormOps, WindowEventRoutineMayDeleteItsForm)
     EXPECT_EQ(PN_INVALID_FORM, PNf_is_valid(form));
 }
 
+// The deletion notice itself may delete the form again: the record is freed
+// once, and the nested call changes nothing.
+static int g_nested_status;
+static void delete_on_notice(int, int event, Form *f)
+{
+    if (event == 5)
+        g_nested_status = PNf_delete(f);
+}
+
+TEST_F(FormOps, DeletionNoticeMayDeleteTheFormAgain)
+{
+    add(PN_BUTTON, 1, 10, 10, 20, 20);
+    PNf_set_window_event_routine(form, delete_on_notice);
+    g_nested_status = -1;
+    EXPECT_EQ(PN_SUCCESS, PNf_delete(form));
+    EXPECT_EQ(PN_SUCCESS, g_nested_status);
+    EXPECT_EQ(PN_INVALID_FORM, PNf_is_valid(form));
+    form = new_form(4);
+}
+
 // ---- Attributes, titles, descriptions ------------------------------------------
 
 TEST_F(FormOps, AttributeSideEffects)

@@ -298,7 +298,9 @@ typedef struct QALXfile_info {
  *    setjmp; QALXcom_longjmp does not return. No object with a destructor
  *    may live in the frames that a raise leaves.
  *  - Texts returned by pointer (QALXcom_umsg, QALXcom_error_code,
- *    QALXint_report_error, QALXascii_to_datetime) belong to the interface. */
+ *    QALXint_report_error, QALXascii_to_datetime) belong to the interface.
+ *  - Path buffers (QALXcom_get_qaldir, QALXcom_tmpnam) hold QALX_MAX_PATH
+ *    bytes; name buffers QALX_NAME_SIZE; QALXdatetime_to_ascii's text 80. */
 #include "qaldb6_entries.h"
 
 #ifdef __cplusplus

@@ -333,14 +333,18 @@ int QALXAPI QALXget_platform(void)
 // Install directory of the interface: the directory above the library's
 // "lib" directory (or the library's own directory when it is not in one).
 // The version and option arguments are accepted and not used: this
-// library is the version it is. development is set to 0.
+// library is the version it is. development is set to 0. The directory
+// buffer holds QALX_MAX_PATH bytes.
 int QALXAPI QALXcom_get_qaldir(const char *product, int major, int minor, int release, int what, int option,
                                int reserved1, char *directory, int *development, int reserved2)
 {
     (void)major, (void)minor, (void)release, (void)what, (void)option, (void)reserved1, (void)reserved2;
     if (!product || !directory)
         return QALX_E_BAD_ARGUMENT;
-    copy_text(directory, QALX_MAX_PATH, install_directory());
+    std::string dir = install_directory();
+    if (dir.size() >= QALX_MAX_PATH)
+        return QALX_E_BAD_ARGUMENT; // a cut path would name another place
+    copy_text(directory, QALX_MAX_PATH, dir);
     if (development)
         *development = 0;
     return 0;

@@ -111,6 +111,7 @@ struct Statement {
     bool row_pending = false;
     bool at_end = false;
     bool immediate = false; // slot of an asynchronous execute immediate
+    bool cleared = false;   // freed by work queued before the current call
     ~Statement();
 };
 

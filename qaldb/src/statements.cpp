@@ -631,6 +631,13 @@ bool write_value(const Statement &s, int col, const sqlvar &v)
     return cut;
 }
 
+// A call queued behind a clear of the same statement finds it gone.
+void require_live(const Statement &s)
+{
+    if (s.cleared)
+        fail(QALX_E_BAD_STMT_ID, std::to_string(s.id) + " (cleared)");
+}
+
 void note_schema(const Statement &s)
 {
     std::lock_guard<std::mutex> g(state().mx);
@@ -778,6 +785,7 @@ Outcome capture(const std::function<Outcome()> &body, const std::string &stateme
 Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool)
 {
     Outcome o;
+    require_live(*s);
     note_schema(*s);
     debug_line(DBG_SQL, "qaldb6: execute %d: %s\n", s->id, s->text.c_str());
     if (s->schema_command) {
@@ -810,6 +818,7 @@ Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool
 Outcome op_fetch(const std::shared_ptr<Statement> &s, sqlda *output)
 {
     Outcome o;
+    require_live(*s);
     note_schema(*s);
     if (s->columns.empty() || !s->cursor_open)
         fail(QALX_E_NOT_PREPARED, "statement " + std::to_string(s->id) + " has no open cursor");
@@ -839,6 +848,7 @@ Outcome op_fetch(const std::shared_ptr<Statement> &s, sqlda *output)
 Outcome op_close(const std::shared_ptr<Statement> &s)
 {
     Outcome o;
+    require_live(*s);
     if (s->stmt)
         sqlite3_reset(s->stmt);
     s->cursor_open = s->row_pending = s->at_end = false;
@@ -848,11 +858,13 @@ Outcome op_close(const std::shared_ptr<Statement> &s)
 Outcome op_clear(const std::shared_ptr<Statement> &s)
 {
     Outcome o;
+    require_live(*s);
     if (s->stmt) {
         sqlite3_finalize(s->stmt);
         s->stmt = nullptr;
     }
     s->cursor_open = s->row_pending = s->at_end = false;
+    s->cleared = true;
     State &st = state();
     std::lock_guard<std::mutex> g(st.mx);
     if (s->id >= 0 && static_cast<std::size_t>(s->id) < st.statements.size() &&
@@ -956,6 +968,7 @@ int QALXAPI QALXint_describe(short stmt_id, sqlda *descriptor, int which)
             fail(QALX_E_BAD_ARGUMENT, "no descriptor or bad selector");
         std::shared_ptr<Statement> s = find_statement(stmt_id);
         Turn turn(s->lock, s->lock.take());
+        require_live(*s);
         fill_descriptor(which == QALX_DESCRIBE_INPUT ? s->params : s->columns, descriptor);
         set_sqlcode_only(0);
     });

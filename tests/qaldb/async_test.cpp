@@ -129,6 +129,26 @@ TEST_F(AsyncTest, FetchesRunInCallOrderAndEndWithEndOfData)
     EXPECT_EQ(test(IdList({close_id, clear_id}), 1), 0);
 }
 
+TEST_F(AsyncTest, CallsQueuedBehindAClearFindTheStatementGone)
+{
+    short id = prepare("insert into t values (6)");
+    short copy = id;
+    hold_lock();
+    int exec_id = -1, clear_id = -1;
+    ASSERT_EQ(QALXint_execute(&id, &exec_id, nullptr, QALX_MODE_ASYNC, 1, 0), 0);
+    ASSERT_EQ(QALXint_clear(&id, &clear_id, QALX_MODE_ASYNC), 0);
+    int again = -1;
+    // The id is still known while the clear waits its turn: the call is queued.
+    ASSERT_EQ(QALXint_execute(&copy, &again, nullptr, QALX_MODE_ASYNC, 1, 0), 0);
+    release_lock();
+    EXPECT_EQ(test(IdList({exec_id, clear_id}), 1), 0);
+    EXPECT_EQ(test(IdList({again}), 1), QALX_SQL_FAILED);
+    const char *text = nullptr;
+    QALXint_report_error(&again, &text);
+    EXPECT_NE(std::string(text).find("QALX_E_BAD_STMT_ID"), std::string::npos) << text;
+    EXPECT_EQ(QALXint_execute(&copy, nullptr, nullptr, QALX_MODE_SYNC, 1, 0), QALX_E_BAD_STMT_ID);
+}
+
 TEST_F(AsyncTest, FailureIsReportedForItsAsyncId)
 {
     exec("create table u(k integer primary key)");

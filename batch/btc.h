@@ -2,6 +2,10 @@
 #ifndef BTC_H
 #define BTC_H
 
+// Exit statuses. A run whose -i script was abandoned after an error ends
+// with its own status, so that a failed script is not reported as success.
+enum { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_SCRIPT_ABANDONED = 2 };
+
 // Takes the next command out of the statement buffer; 0 when it is used up.
 int get_utl_line();
 

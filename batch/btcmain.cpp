@@ -15,10 +15,6 @@ namespace {
 
 const char version_text[] = "05.03.01.25";
 
-// Exit statuses. A run whose -i script was abandoned after an error ends
-// with its own status, so that a failed script is not reported as success.
-enum { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_SCRIPT_ABANDONED = 2 };
-
 void usage()
 {
     QALuco_out("%s", QALuco_msg(0x89ce9d7bu));
@@ -159,27 +155,6 @@ void flush_output()
 }
 
 } // namespace
-
-void QALbtc_exit_sequence(int status)
-{
-    QALUCO_TRACE(QALuco_debug_btc, "QALbtc_exit_sequence(%d)\n", status);
-    QALuco_out("\n");
-    while (QALbtc_in_read_file()) {
-        QALbtc_input *node = QALbtc_inputs;
-        std::fclose(node->stream);
-        QALbtc_inputs = node->below;
-        std::free(node);
-    }
-    if (QALbtc_outfp != nullptr && QALbtc_outfp != stdout)
-        std::fclose(QALbtc_outfp);
-    QALbtc_outfp = stdout;
-    std::fflush(stdout);
-    qalplat::sleep_ms(1000);
-    QALXterminate();
-    if (status == EXIT_OK && QALbtc_script_abandoned)
-        status = EXIT_SCRIPT_ABANDONED;
-    std::exit(status);
-}
 
 int main(int argc, char **argv)
 {

@@ -1,0 +1,252 @@
+// Table tests of the front end's reader, line reader, error box and
+// recovery points, bound to the build's own database interface.
+#include "qal_dld.h"
+#include "uco.h"
+#include "utl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A stream holding the given text, read from its start.
+FILE *stream_of(const std::string &text)
+{
+    FILE *f = std::tmpfile();
+    if (f == nullptr)
+        return nullptr;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    return f;
+}
+
+std::string contents(FILE *f)
+{
+    std::fflush(f);
+    std::rewind(f);
+    std::string s;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    std::string t;
+    for (std::size_t i = 0; i < s.size(); i++)
+        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n'))
+            t += s[i];
+    return t;
+}
+
+class Front : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(QALdld_is_dload_done(), 0) << "the interface must be registered (qal_registered)";
+        QALXinitialize(nullptr);
+        static char directory[1024] = ".";
+        for (int part = 0; part < 3; part++)
+            QALXcom_init_ums_msg(part, directory, 0, 0);
+    }
+    void SetUp() override
+    {
+        out_ = std::tmpfile();
+        ASSERT_NE(out_, nullptr);
+        QALbtc_outfp = out_;
+        QALbtc_interactive = 0;
+    }
+    void TearDown() override
+    {
+        QALbtc_outfp = stdout;
+        std::fclose(out_);
+    }
+    std::string output() { return contents(out_); }
+    FILE *out_ = nullptr;
+};
+
+struct Read {
+    int result;
+    std::string text;
+};
+
+std::vector<Read> read_all(const std::string &input, int size)
+{
+    std::vector<Read> reads;
+    FILE *in = stream_of(input);
+    std::vector<char> buffer((std::size_t)size + 8, '#');
+    for (int turn = 0; turn < 20; turn++) {
+        int r = QALbtc_getcmd(buffer.data(), size, in);
+        EXPECT_EQ(buffer[(std::size_t)size], '#') << "wrote past the buffer";
+        reads.push_back({r, buffer.data()});
+        if (r == 0)
+            break;
+    }
+    std::fclose(in);
+    return reads;
+}
+
+} // namespace
+
+TEST_F(Front, StatementReaderTable)
+{
+    struct Case {
+        const char *name;
+        std::string input;
+        int size;
+        std::vector<Read> reads;
+    } cases[] = {
+        {"one-line command needs no ';'", "help\n", 100, {{1, "help"}, {0, ""}}},
+        {"trailing ';' and blanks are removed", "HELP;  \n", 100, {{1, "HELP"}, {0, ""}}},
+        {"sql joined until ';'", "select a,\n  b from t;\nhelp\n", 100,
+         {{1, "select a, b from t"}, {1, "help"}, {0, ""}}},
+        {"comments end with their lines", "select a -- first column\nfrom t; -- done\n", 100,
+         {{1, "select a from t"}, {0, ""}}},
+        {"comment after a quote stays and the statement goes on",
+         "insert into t values ('x', -- note\n2); -- end\n3);\n", 200,
+         {{1, "insert into t values ('x', -- note 2); -- end 3)"}, {0, ""}}},
+        {"close cursor is one line", "close cursor\n", 100, {{1, "close cursor"}, {0, ""}}},
+        {"close c1 starts sql", "close c1\nnow;\n", 100, {{1, "close c1 now"}, {0, ""}}},
+        {"blank line is an empty statement", "\n-- only\nq\n", 100, {{1, ""}, {1, ""}, {1, "q"}, {0, ""}}},
+        {"end inside a statement leaves the text", "select a,\n", 100, {{0, "select a, "}}},
+        {"last line without newline ends with ';'", "select 1;", 100, {{1, "select 1"}, {0, ""}}},
+        {"last command without newline", "help", 100, {{1, "help"}, {0, ""}}},
+        {"overlong command: the rest of its line is dropped", std::string(50, 'x') + "\nnext\n", 20,
+         {{-1, ""}, {1, "next"}, {0, ""}}},
+        {"overlong sql: dropped up to the line that ends it",
+         "select aaaaaaaaaa,\nbbbbbbbbbb,\ncccc from t;\nnext\n", 25, {{-1, ""}, {1, "next"}, {0, ""}}},
+        {"overlong sql line ending with ';' is one statement", "select " + std::string(40, 'y') + ";\nnext\n",
+         20, {{-1, ""}, {1, "next"}, {0, ""}}},
+        {"long line that compacts to fit is accepted", "select" + std::string(60, ' ') + "1;\n", 30,
+         {{1, "select 1"}, {0, ""}}},
+    };
+    for (const Case &c : cases) {
+        std::vector<Read> got = read_all(c.input, c.size);
+        ASSERT_EQ(got.size(), c.reads.size()) << c.name;
+        for (std::size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(got[i].result, c.reads[i].result) << c.name << " #" << i;
+            EXPECT_EQ(got[i].text, c.reads[i].text) << c.name << " #" << i;
+        }
+    }
+}
+
+TEST_F(Front, StatementReaderEchoesWhatItReads)
+{
+    read_all("help\nselect a,\n b;\n", 100);
+    EXPECT_EQ(output(), "help\n\nselect a,\n b;\n\n");
+}
+
+TEST_F(Front, StatementReaderDoesNotEchoInteractiveStandardInput)
+{
+    // Only standard input of an interactive run goes unechoed; a file is
+    // echoed even then.
+    QALbtc_interactive = 1;
+    read_all("help\n", 100);
+    EXPECT_EQ(output(), "help\n\n");
+}
+
+TEST_F(Front, LineReaderDropsTheRestOfALongLine)
+{
+    FILE *in = stream_of("0123456789abcdef\nsecond\r\n");
+    char buf[8];
+    ASSERT_NE(QALuco_read_line(buf, 8, in), nullptr);
+    EXPECT_STREQ(buf, "0123456");
+    ASSERT_NE(QALuco_read_line(buf, 8, in), nullptr);
+    EXPECT_STREQ(buf, "second");
+    EXPECT_EQ(QALuco_read_line(buf, 8, in), nullptr);
+    std::fclose(in);
+}
+
+TEST_F(Front, ErrorBoxLayout)
+{
+    char box[4000];
+    std::string context = "select name, address, telephone, email from customers where city = 'Lund'";
+    ASSERT_EQ(QALuco_error_box(nullptr, box, sizeof box, 0x89ce9a2bu, 0, QALE_TOO_LONG, context.c_str(), 0, 1), 0u);
+    std::string stars(79, '*');
+    std::string expected = stars + "\n" +
+        "*   Utility error: QALE_TOO_LONG (0x89ce803a)                                 *\n"
+        "*                                                                             *\n"
+        "*   select name, address, telephone, email from customers where city =        *\n"
+        "*   'Lund'                                                                    *\n"
+        "*                                                                             *\n"
+        "*   The statement is longer than the statement buffer; it was not carried     *\n"
+        "*   out.                                                                      *\n" +
+        stars + "\n";
+    EXPECT_EQ(std::string(box), expected);
+
+    // Without the closing border and with a non-negative code.
+    ASSERT_EQ(QALuco_error_box(nullptr, box, sizeof box, 0x89ce933bu, 0x89ce9353u, 100, nullptr, 0x89ce935bu, 0), 0u);
+    EXPECT_EQ(std::string(box), stars + "\n" +
+        "*   SQL return code: No more rows (100)                                       *\n"
+        "*                                                                             *\n"
+        "*   No row was found, or there are no more rows to fetch.                     *\n");
+}
+
+TEST_F(Front, ErrorBoxTargetMustBeOneOfTwo)
+{
+    char box[100];
+    EXPECT_EQ(QALuco_error_box(nullptr, nullptr, 0, 0x89ce9a2bu, 0, QALE_TOO_LONG, nullptr, 0, 1), QALE_INTERNAL);
+    EXPECT_EQ(QALuco_error_box(out_, box, sizeof box, 0x89ce9a2bu, 0, QALE_TOO_LONG, nullptr, 0, 1), QALE_INTERNAL);
+    EXPECT_EQ(output(), "");
+}
+
+TEST_F(Front, ErrorBoxNeverOverrunsItsBuffer)
+{
+    char box[130];
+    std::memset(box, '#', sizeof box);
+    ASSERT_EQ(QALuco_error_box(nullptr, box, 100, 0x89ce9a2bu, 0, QALE_TOO_LONG, "context", 0, 1), 0u);
+    EXPECT_EQ(std::strlen(box), 99u);
+    EXPECT_EQ(box[100], '#');
+}
+
+TEST_F(Front, RecoveryPointsNest)
+{
+    volatile int landed = 0;
+    unsigned outer = 0;
+    QALUCO_ARM(outer);
+    if (outer == 0) {
+        // The error box arms and discards a recovery point of its own; an
+        // error raised afterwards still reaches the outer one.
+        char box[4000];
+        EXPECT_EQ(QALuco_error_box(nullptr, box, sizeof box, 0x89ce9a2bu, 0, QALE_OPEN_READ, nullptr, 0, 1), 0u);
+        landed = 1;
+        QALuco_raise(QALE_NOT_AVAILABLE);
+    }
+    QALUCO_DISARM();
+    EXPECT_EQ(landed, 1);
+    EXPECT_EQ(outer, QALE_NOT_AVAILABLE);
+}
+
+namespace {
+
+std::string printed;
+
+int capture(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    char buf[8192];
+    int n = std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    printed += buf;
+    return n;
+}
+
+} // namespace
+
+TEST_F(Front, DecodePrintsTheBoxOfAKnownCode)
+{
+    printed.clear();
+    EXPECT_EQ(QALuco_decode(5, capture), 0);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(QALuco_decode((int)0x89ce800au, capture), 1);
+    EXPECT_NE(printed.find("*   Utility error: QALE_INTERFACE (0x89ce800a)"), std::string::npos) << printed;
+    printed.clear();
+    EXPECT_EQ(QALuco_decode((int)0x8a94b412u, capture), 1);
+    EXPECT_NE(printed.find("*   Interface error: QALX_BINDING_FAILED (0x8a94b412)"), std::string::npos) << printed;
+    printed.clear();
+    EXPECT_EQ(QALuco_decode(201, capture), 1);
+    EXPECT_NE(printed.find("*   SQL return code: Failed (201)"), std::string::npos) << printed;
+}

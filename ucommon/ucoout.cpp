@@ -41,10 +41,13 @@ char stdout_buffer[QALUCO_STDOUT_SIZE];
 int write_converted(char *buffer, std::size_t size, const char *format, va_list args)
 {
     int n = std::vsnprintf(buffer, size, format, args);
-    if (n < 0)
-        return n;
+    // A runtime whose vsnprintf reports a cut text with -1 may also leave
+    // it unterminated; what fits is written either way.
+    buffer[size - 1] = '\0';
     qalplat::ansi_to_oem(buffer);
     std::fputs(buffer, stdout);
+    if (n < 0)
+        return (int)std::strlen(buffer);
     return (std::size_t)n < size ? n : (int)(size - 1);
 }
 

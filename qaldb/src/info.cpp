@@ -434,8 +434,9 @@ int QALXAPI QALXint_show_app_stmts(QALXprint_fn out)
     }
     out("\nAPPLICATION STATEMENTS:\n");
     for (const auto &s : list)
-        out("Statement %d: schema %s, %zu parameters, %zu columns%s\n\t%s\n", s->id,
-            s->schema_command ? "(schema statement)" : s->schema.c_str(), s->params.size(), s->columns.size(),
+        out("Statement %d: schema %s, %d parameters, %d columns%s\n\t%s\n", s->id,
+            s->schema_command ? "(schema statement)" : s->schema.c_str(), static_cast<int>(s->params.size()),
+            static_cast<int>(s->columns.size()),
             s->immediate ? ", asynchronous execute immediate" : "", s->text.c_str());
     set_sqlcode_only(0);
     return 0;
@@ -485,8 +486,9 @@ int QALXAPI QALXint_show_cli_memory(QALXprint_fn out)
     if (!out)
         return QALX_E_BAD_ARGUMENT;
     out("\nCLIENT MEMORY:\n");
-    out("Engine memory in use:          %lld bytes\n", static_cast<long long>(sqlite3_memory_used()));
-    out("Engine memory high water mark: %lld bytes\n", static_cast<long long>(sqlite3_memory_highwater(0)));
+    // Plain %lu: the routine may be a C runtime printf without long long.
+    out("Engine memory in use:          %lu bytes\n", static_cast<unsigned long>(sqlite3_memory_used()));
+    out("Engine memory high water mark: %lu bytes\n", static_cast<unsigned long>(sqlite3_memory_highwater(0)));
     return 0;
 }
 

@@ -81,6 +81,7 @@ extern "C" {
 #define QALX_E_CATALOGUE        ((int)0x8a948092) /* message catalogue cannot be started */
 #define QALX_E_OVERFLOW         ((int)0x8a9480a2) /* number does not fit the described type */
 #define QALX_E_NULL_NO_INDICATOR ((int)0x8a9480aa) /* NULL fetched where sqlind is null */
+#define QALX_E_NO_GRANT         ((int)0x8a9480b2) /* the user has no grant on a schema that has grants */
 #define QALX_E_TRUNCATED        ((int)0x8a94809a) /* a value was cut to the caller's buffer (a warning in sqlwarn, never an sqlcode) */
 
 /* Execution modes. */

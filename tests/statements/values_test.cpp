@@ -16,13 +16,6 @@
 #include <string>
 #include <vector>
 
-// The utility's exit sequence is not part of what is tested here.
-void QALbtc_exit_sequence(int status)
-{
-    std::fprintf(stderr, "exit sequence called (%d)\n", status);
-    std::abort();
-}
-
 namespace {
 
 // One descriptor entry with an owned value buffer of its own size.

@@ -2,7 +2,9 @@
 # case expects. A case is a set of files beside each other:
 #   <name>.in         standard input (required, may be empty)
 #   <name>.args       optional: the command line, one argument a line
-#   <name>.env        optional: NAME=VALUE lines set for the run
+#   <name>.env        optional: NAME=VALUE lines set for the run (the
+#                     schema file is schemas.ini in the working directory
+#                     unless QAL_SCHEMA_FILE is set here)
 #   <name>.d/         optional: files copied into the working directory
 #   <name>.qalutl     optional: the debug control file, placed where the
 #                     utility looks for it for the run and removed after it
@@ -71,6 +73,10 @@ if(EXISTS "${CASE}.args")
   read_case_file("${CASE}.args" text)
   split_lines("${text}" args)
 endif()
+# Every case has a schema file of its own in its working directory, so that
+# schemas made by other runs (or by the demo) in the install tree never leak
+# into it. A case's .env may still name another.
+set(ENV{QAL_SCHEMA_FILE} "schemas.ini")
 if(EXISTS "${CASE}.env")
   read_case_file("${CASE}.env" text)
   split_lines("${text}" envs)

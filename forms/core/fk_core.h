@@ -134,6 +134,9 @@ void fk_border_widths(const Form *form, int *top, int *bottom, int *left, int *r
 void fk_form_keep_on_screen(Form *form);
 /* Geometry operations on the record (and a window of the form's own). */
 void fk_form_set_size(Form *form, int width, int height);
+/* fk_form_set_size without the window event; returns 1 when the size
+   changed. */
+int fk_form_resize(Form *form, int width, int height);
 void fk_form_set_location(Form *form, int x, int y);
 int fk_needs_downsizing(const Form *form, int screen_w, int screen_h, double *factor);
 /* Scales a loaded form by (a, b) from its orig size and location. */

@@ -146,7 +146,7 @@ static int fk_form_has_own_window(const Form *f)
     return f->window && f->window != fk_lib.hidden_window && IsWindow(f->window);
 }
 
-void fk_form_set_size(Form *f, int width, int height)
+int fk_form_resize(Form *f, int width, int height)
 {
     if (width < fk_min_width())
         width = fk_min_width();
@@ -154,7 +154,7 @@ void fk_form_set_size(Form *f, int width, int height)
         height = fk_min_height();
     int old_w = f->x_high - f->x_low + 1, old_h = f->y_high - f->y_low + 1;
     if (width == old_w && height == old_h)
-        return;
+        return 0;
     f->x_high = (int16_t)(f->x_low + width - 1);
     f->y_high = (int16_t)(f->y_low + height - 1);
     fk_form_keep_on_screen(f);
@@ -173,7 +173,12 @@ void fk_form_set_size(Form *f, int width, int height)
             fy = 1.0;
         fk_gadget_scale(f->root, fx, fy);
     }
-    if (f->window_event_routine)
+    return 1;
+}
+
+void fk_form_set_size(Form *f, int width, int height)
+{
+    if (fk_form_resize(f, width, height) && f->window_event_routine)
         f->window_event_routine(f->label, 4, f);
 }
 

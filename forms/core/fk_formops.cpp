@@ -378,11 +378,13 @@ extern "C" int PNf_set_size(Form *form, int width, int height)
                fk_library_steps.display_form;
     if (redo)
         fk_library_steps.erase_form(form);
-    fk_form_set_size(form, width, height);
-    /* The window event routine may have deleted the form. */
-    if (redo && fk_registry_contains(form))
-        return fk_library_steps.display_form(form);
-    return PN_SUCCESS;
+    fk_form_resize(form, width, height);
+    int status = redo ? fk_library_steps.display_form(form) : PN_SUCCESS;
+    /* The application hears of the new size once the form shows it (a
+       routine called while displaying may have deleted the form). */
+    if (fk_registry_contains(form))
+        fk_window_event(form, 4);
+    return status;
 }
 
 extern "C" int PNf_get_orig_location(Form *form, int *x, int *y)

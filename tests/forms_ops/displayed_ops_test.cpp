@@ -126,14 +126,19 @@ TEST_F(Displayed, ResizingAScalableFormHidesItWhileItsGadgetsScale)
     g_form_steps.clear();
     fk_library_steps.erase_form = erase_step;
     fk_library_steps.display_form = display_step;
+    PNf_set_window_event_routine(form, log_event);
+    g_log.hook = [](const Call &c) { g_form_steps.push_back("event " + std::to_string(c.label)); };
     EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 300, 200));
     EXPECT_TRUE(g_form_steps.empty()) << "same size: nothing";
     EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 310, 200));
     PNf_set_scaling_off(form);
     EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 320, 200));
+    g_log.hook = nullptr;
     fk_library_steps.erase_form = nullptr;
     fk_library_steps.display_form = nullptr;
-    EXPECT_EQ(std::vector<std::string>({"erase", "display"}), g_form_steps) << "only the scalable resize";
+    // The size-change event comes once the form is shown again.
+    EXPECT_EQ(std::vector<std::string>({"erase", "display", "event 4", "event 4"}), g_form_steps)
+        << "only the scalable resize is erased and shown again";
 }
 
 TEST_F(Displayed, ResizeOffOnADisplayedForm)

@@ -747,22 +747,36 @@ static void fk_forget_one(Gadget *g, void *)
     }
 }
 
-static void fk_clear_pass_cache(Gadget *g, void *)
+/* The companions of a field or multi-column field (list, scroll bars,
+   spin); the rest of parts is NULL. */
+static void fk_companions(Gadget *g, Gadget *parts[4])
 {
-    g->pass_data_gadget = NULL;
-}
-
-/* A field's or multi-column field's own parts go with it too. */
-static void fk_forget_with_companions(Gadget *g, void *)
-{
-    fk_forget_one(g, NULL);
-    Gadget *parts[4] = {NULL, NULL, NULL, NULL};
+    parts[0] = parts[1] = parts[2] = parts[3] = NULL;
     if (g->type == PN_FIELD) {
         FieldExt *f = fk_ext<FieldExt>(g);
         parts[0] = f->list, parts[1] = f->vscroll, parts[2] = f->hscroll, parts[3] = f->spin;
     } else if (g->type == PN_MULTI_COL) {
         parts[0] = fk_ext<MultiColExt>(g)->vscroll, parts[1] = fk_ext<MultiColExt>(g)->hscroll;
     }
+}
+
+/* Companions are in no group but keep a pass-data target of their own. */
+static void fk_clear_pass_cache(Gadget *g, void *)
+{
+    g->pass_data_gadget = NULL;
+    Gadget *parts[4];
+    fk_companions(g, parts);
+    for (Gadget *p : parts)
+        if (p)
+            fk_walk(p, fk_clear_pass_cache, NULL);
+}
+
+/* A field's or multi-column field's own parts go with it too. */
+static void fk_forget_with_companions(Gadget *g, void *)
+{
+    fk_forget_one(g, NULL);
+    Gadget *parts[4];
+    fk_companions(g, parts);
     for (Gadget *p : parts)
         if (p)
             fk_walk(p, fk_forget_with_companions, NULL);

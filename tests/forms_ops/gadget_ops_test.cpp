@@ -621,6 +621,16 @@ TEST_F(GadgetOps, PassDataTargetCanBeDeletedAndMadeAgain)
     add(PN_GAUGE, 12, 0, 0, 1, 1);
     ASSERT_EQ(PN_SUCCESS, PNg_set_value(form, 11, 3));
     EXPECT_EQ(3.0, gadget(12)->value);
+    // A field's list belongs to no group, but passes data on as well.
+    add(PN_FIELD, 9, 0, 0, 10, 10);
+    Gadget *list = fk_gadget_alloc(form, PN_FIELD, -1);
+    ASSERT_NE(nullptr, list);
+    fk_ext<FieldExt>(gadget(9))->list = list;
+    list->pass_data = 12;
+    fk_pass_data_on(list);
+    EXPECT_EQ(gadget(12), list->pass_data_gadget);
+    ASSERT_EQ(PN_SUCCESS, PNg_delete(form, 12));
+    EXPECT_EQ(nullptr, list->pass_data_gadget) << "no cached pointer to the deleted gadget stays in a list";
 }
 
 // ---- Texts ----------------------------------------------------------------------

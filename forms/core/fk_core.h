@@ -240,6 +240,9 @@ void fk_formops_release(void);
 void fk_gadget_forget(Gadget *g);
 /* The hit-testing list's part of that (fk_formops.cpp). */
 void fk_formops_forget(Gadget *g);
+/* Drops the hit-testing entries of a form being freed: a form made later
+   may take its records' places. */
+void fk_formops_forget_form(Form *form);
 /* Sends g's value (or text) on to its pass-data gadget; cycles stop. */
 void fk_pass_data_on(Gadget *g);
 /* Set state: value v, redraw, single-select, pass data. */

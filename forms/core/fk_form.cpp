@@ -306,6 +306,7 @@ extern "C" int PNf_delete(Form *form)
     if (form->window_event_routine)
         form->window_event_routine(form->label, 5, form);
     fk_registry_remove(form);
+    fk_formops_forget_form(form);
     fk_form_free(form);
     return PN_SUCCESS;
 }

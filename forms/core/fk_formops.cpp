@@ -108,6 +108,15 @@ void fk_formops_forget(Gadget *g)
         fk_walk(g, fk_found_drop, NULL);
 }
 
+void fk_formops_forget_form(Form *f)
+{
+    int n = 0;
+    for (int i = 0; i < fk_found_count; i++)
+        if (fk_found[i].form != f)
+            fk_found[n++] = fk_found[i];
+    fk_found_count = n;
+}
+
 void fk_formops_release(void)
 {
     fk_free(fk_found);

@@ -573,6 +573,14 @@ TEST_F(FormOps, FindByPointForgetsDeletedGadgets)
     add(PN_BUTTON, 2, 10, 10, 60, 40);
     ASSERT_EQ(PN_SUCCESS, PNf_find_by_point(form, 0, 20, 20, 1, &label, 0));
     EXPECT_EQ(2, label);
+    // The same when the whole form goes: a form made next, with a gadget at
+    // the same point, may take both freed records' places.
+    ASSERT_EQ(PN_SUCCESS, PNf_delete(form));
+    form = new_form(1);
+    ASSERT_NE(nullptr, form);
+    add(PN_BUTTON, 3, 10, 10, 60, 40);
+    ASSERT_EQ(PN_SUCCESS, PNf_find_by_point(form, 0, 20, 20, 1, &label, 0));
+    EXPECT_EQ(3, label);
     // Many hits without reset grow the list; PN_exit frees it (checked in TearDown).
     for (int i = 0; i < 45; i++)
         add(PN_TEXT, 100 + i, 300, 300, 310, 310);

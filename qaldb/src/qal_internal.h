@@ -145,6 +145,8 @@ enum { k_max_statements = 100, k_max_columns = 1000, k_max_statement_text = 3276
 // --- Statements and schemas ------------------------------------------------
 std::shared_ptr<Statement> find_statement(short id);
 std::shared_ptr<Connection> connection_for(const std::string &schema);
+// Fails with QALX_E_NO_GRANT unless the current user may use the schema.
+void require_schema_grant(const std::string &schema);
 std::string default_schema_name();
 std::string schema_file_path();
 void close_all_connections();

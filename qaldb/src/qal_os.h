@@ -36,6 +36,10 @@ bool replace_file(const std::string &from, const std::string &to);
 // The directory for temporary files (no trailing separator).
 std::string temporary_directory();
 
+// Login name of the user the process runs as; empty when the system does
+// not tell.
+std::string login_name();
+
 } // namespace qalos
 
 #endif

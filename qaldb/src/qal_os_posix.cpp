@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,21 @@ std::string temporary_directory()
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     return dir;
+}
+
+std::string login_name()
+{
+    // The password database knows the effective user even where the
+    // environment was cleaned; $USER covers a uid without an entry. The
+    // reentrant form, since asynchronous workers ask too.
+    struct passwd pw {};
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(geteuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return found->pw_name;
+    const char *user = std::getenv("USER");
+    return user ? user : "";
 }
 
 } // namespace qalos

@@ -92,4 +92,13 @@ std::string temporary_directory()
     return dir;
 }
 
+std::string login_name()
+{
+    char name[256 + 1]; // UNLEN + 1
+    DWORD size = sizeof name;
+    if (!GetUserNameA(name, &size))
+        return std::string();
+    return name;
+}
+
 } // namespace qalos

@@ -4,11 +4,18 @@
 // Schema file (text, one entry a line, '#' starts a comment line):
 //   schema <name> <database file>      a relative file is beside the schema file
 //   default <name>
-//   grant <schema> <user>
+//   grant <schema> <user>              the user is the rest of the line
 //   superschema <name> <member> <member> ...
 //   checksum <8 hex digits>           written by the interface
 // The built-in schema "memory" (an in-memory database) always exists and is
 // the default until the file names another.
+//
+// Grants: a schema without grant lines is open to every user (files written
+// before grants were checked, and "memory"); a schema with grant lines is
+// used, made the default, named in a superschema, granted, revoked and
+// dropped only by a user it is granted to. A new schema is granted to its
+// creator, and its last grant cannot be revoked, so that a schema never
+// becomes open by accident.
 #include "qal_internal.h"
 #include "qal_os.h"
 
@@ -136,8 +143,9 @@ SchemaFile load_schema_file(bool check)
             words >> f.default_name;
         } else if (key == "grant") {
             std::string s, u;
-            words >> s >> u;
-            f.grants.emplace_back(s, u);
+            words >> s;
+            std::getline(words, u); // a login name may hold blanks
+            f.grants.emplace_back(s, trim(u));
         } else if (key == "superschema") {
             SuperDef d;
             words >> d.name;
@@ -277,6 +285,58 @@ void no_more(const std::vector<std::string> &w, std::size_t i)
         fail(QALX_E_BAD_SCHEMA_STMT, "unexpected '" + w[i] + "'");
 }
 
+// A user name goes into one line of the schema file: no control characters
+// (a line break would add entries of its own), no blanks at either end.
+bool usable_user_name(const std::string &u)
+{
+    if (u.empty() || u.size() > 256 || trim(u) != u) // 256: the longest Windows login name
+        return false;
+    for (unsigned char c : u)
+        if (c < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
+// The user whose grants count: the user of the client location when one is
+// set, else the login name; empty when neither is usable.
+std::string current_user()
+{
+    std::string u;
+    {
+        std::lock_guard<std::mutex> g(state().mx);
+        const QALXclient_location &c = state().client;
+        u = trim(std::string(c.user, strnlen(c.user, sizeof c.user)));
+    }
+    if (u.empty())
+        u = trim(qalos::login_name());
+    return usable_user_name(u) ? u : std::string();
+}
+
+std::size_t grant_count(const SchemaFile &f, const std::string &schema)
+{
+    std::size_t n = 0;
+    for (const auto &g : f.grants)
+        if (same_name(g.first, schema))
+            ++n;
+    return n;
+}
+
+// The one check of every use of a schema. A schema without grants is open.
+void require_grant(const SchemaFile &f, const std::string &schema)
+{
+    if (grant_count(f, schema) == 0)
+        return;
+    std::string user = current_user();
+    if (!user.empty())
+        for (const auto &g : f.grants)
+            if (same_name(g.first, schema) && same_name(g.second, user))
+                return;
+    Error e(QALX_E_NO_GRANT,
+            code_message(QALX_E_NO_GRANT, "user " + (user.empty() ? std::string("(unknown)") : user) + ", schema " + schema));
+    e.schema = schema;
+    throw e;
+}
+
 } // namespace
 
 std::string install_directory()
@@ -328,8 +388,17 @@ Connection::~Connection()
         sqlite3_close_v2(db);
 }
 
+void require_schema_grant(const std::string &schema)
+{
+    if (!same_name(schema, k_memory_schema))
+        require_grant(load_schema_file(true), schema);
+}
+
 std::shared_ptr<Connection> connection_for(const std::string &schema)
 {
+    // Checked before an open connection is reused: the user or the grants
+    // may have changed since it was opened.
+    require_schema_grant(schema);
     State &st = state();
     {
         std::lock_guard<std::mutex> g(st.mx);
@@ -463,7 +532,14 @@ std::shared_ptr<SchemaCommand> parse_schema_statement(const std::string &text)
         if (i >= w.size() || lower(w[i]) != word)
             fail(QALX_E_BAD_SCHEMA_STMT, std::string("expected ") + word + " and a user name");
         ++i;
-        cmd->user = need_name(w, q, i++, "user");
+        if (i < w.size() && q[i]) {
+            // A quoted user name: login names need not follow the name rule.
+            if (!usable_user_name(w[i]))
+                fail(QALX_E_BAD_SCHEMA_STMT, "a quoted user name needs text without control characters or outer blanks");
+            cmd->user = w[i++];
+        } else {
+            cmd->user = need_name(w, q, i++, "user");
+        }
     } else {
         fail(QALX_E_BAD_SCHEMA_STMT, "not a schema statement");
     }
@@ -480,6 +556,9 @@ void run_schema_command(const SchemaCommand &c)
     case SchemaCommand::CREATE: {
         if (builtin || find_schema(f, c.name) || find_super(f, c.name))
             fail(QALX_E_SCHEMA_EXISTS, c.name);
+        std::string creator = current_user();
+        if (creator.empty())
+            fail(QALX_E_NOT_SUPPORTED, "creating a schema without a user name (set the user of the client location)");
         SchemaDef d{c.name, c.file.empty() ? c.name + ".db" : c.file};
         // Create the database file now, so that a bad place fails here.
         std::string path = database_path(d);
@@ -494,6 +573,12 @@ void run_schema_command(const SchemaCommand &c)
         if (rc != SQLITE_OK)
             fail(QALX_E_SCHEMA_FILE, "cannot create database " + path + ": " + why);
         f.schemas.push_back(d);
+        // Grant lines left over from an earlier schema of this name (a file
+        // edited by hand) would let others in.
+        for (std::size_t i = f.grants.size(); i-- > 0;)
+            if (same_name(f.grants[i].first, d.name))
+                f.grants.erase(f.grants.begin() + static_cast<long>(i));
+        f.grants.emplace_back(d.name, creator);
         break;
     }
     case SchemaCommand::DROP: {
@@ -502,6 +587,7 @@ void run_schema_command(const SchemaCommand &c)
         const SchemaDef *d = find_schema(f, c.name);
         if (!d)
             fail(QALX_E_NO_SCHEMA, c.name);
+        require_grant(f, d->name);
         std::string name = d->name;
         for (const SuperDef &s : f.supers)
             for (const std::string &m : s.members)
@@ -538,6 +624,7 @@ void run_schema_command(const SchemaCommand &c)
                 fail(QALX_E_NOT_SUPPORTED, "a superschema as the default schema");
             fail(QALX_E_NO_SCHEMA, c.name);
         }
+        require_grant(f, d->name);
         f.default_name = d->name;
         break;
     }
@@ -549,6 +636,7 @@ void run_schema_command(const SchemaCommand &c)
             const SchemaDef *d = find_schema(f, m);
             if (!d)
                 fail(QALX_E_NO_SCHEMA, m);
+            require_grant(f, d->name);
             s.members.push_back(d->name);
         }
         f.supers.push_back(s);
@@ -566,16 +654,28 @@ void run_schema_command(const SchemaCommand &c)
         const SchemaDef *d = find_schema(f, c.name);
         if (!d)
             fail(QALX_E_NO_SCHEMA, c.name);
+        require_grant(f, d->name);
+        std::size_t granted = grant_count(f, d->name);
         bool found = false;
         for (std::size_t i = 0; i < f.grants.size(); ++i)
             if (same_name(f.grants[i].first, d->name) && same_name(f.grants[i].second, c.user)) {
                 found = true;
-                if (c.kind == SchemaCommand::REVOKE)
+                if (c.kind == SchemaCommand::REVOKE) {
+                    if (granted == 1)
+                        fail(QALX_E_NOT_SUPPORTED, "revoking the last grant of schema " + d->name +
+                                                       " (it would be open to every user)");
                     f.grants.erase(f.grants.begin() + static_cast<long>(i));
+                }
                 break;
             }
-        if (c.kind == SchemaCommand::GRANT && !found)
+        if (c.kind == SchemaCommand::GRANT && !found) {
+            // The first grant of an open schema closes it: the granting user
+            // keeps it too rather than locking themselves out.
+            std::string granter = current_user();
+            if (granted == 0 && !granter.empty() && !same_name(granter, c.user))
+                f.grants.emplace_back(d->name, granter);
             f.grants.emplace_back(d->name, c.user);
+        }
         break;
     }
     }

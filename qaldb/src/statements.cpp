@@ -792,6 +792,7 @@ Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool
         run_schema_command(*s->schema_command);
         return o;
     }
+    require_schema_grant(s->schema); // the user or the grants may have changed since the prepare
     sqlite3_reset(s->stmt);
     sqlite3_clear_bindings(s->stmt);
     s->cursor_open = s->row_pending = s->at_end = false;

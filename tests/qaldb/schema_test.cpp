@@ -221,6 +221,10 @@ TEST_F(SchemaTest, UnknownEntryInTheFileIsReported)
 
 TEST_F(SchemaTest, SchemaFileListingAndGrants)
 {
+    QALXclient_location as_cara{}; // a new schema is granted to its creator
+    as_cara.protocol = 'M';
+    std::strcpy(as_cara.user, "cara");
+    ASSERT_EQ(QALXlocate_client(&as_cara), 0);
     exec("create schema alpha");
     exec("create schema beta");
     exec("default schema beta");
@@ -257,9 +261,11 @@ TEST_F(SchemaTest, SchemaFileListingAndGrants)
     }
     EXPECT_EQ(s, (std::vector<std::string>{"alpha", "beta"}));
     EXPECT_EQ(defaults, std::set<std::string>{"beta"});
-    EXPECT_EQ(g, std::vector<std::string>{"alpha:bob"});
+    EXPECT_EQ(g, (std::vector<std::string>{"alpha:cara", "beta:cara", "alpha:bob"}));
     EXPECT_EQ(d, (std::vector<std::string>{"alpha.db", "beta.db"}));
     EXPECT_NE(checksum, 0);
+    as_cara.user[0] = '\0';
+    QALXlocate_client(&as_cara);
 }
 
 TEST_F(SchemaTest, SuperschemaDefinitionAndMemberErrors)

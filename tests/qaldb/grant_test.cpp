@@ -1,0 +1,297 @@
+// Schema grants: who may use, default, group, grant, revoke and drop a
+// schema, switching the user through the client location.
+#include "qaldb_fixture.h"
+
+#include <fstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::string login_name()
+{
+#ifdef _WIN32
+    char name[257];
+    DWORD size = sizeof name;
+    return GetUserNameA(name, &size) ? name : "";
+#else
+    const struct passwd *pw = getpwuid(geteuid());
+    return pw ? pw->pw_name : "";
+#endif
+}
+
+class GrantTest : public QaldbTest {
+protected:
+    void TearDown() override
+    {
+        as("");
+        QaldbTest::TearDown();
+    }
+
+    // Switches the user whose grants count; "" returns to the login name.
+    void as(const std::string &user)
+    {
+        QALXclient_location c{};
+        c.protocol = 'M';
+        std::strncpy(c.user, user.c_str(), sizeof c.user - 1);
+        ASSERT_EQ(QALXlocate_client(&c), 0);
+    }
+
+    int immediate(const std::string &text)
+    {
+        short id = -1;
+        return QALXint_execute_immediate(&id, nullptr, text.c_str(), nullptr, QALX_MODE_SYNC, 0, 0);
+    }
+
+    // Writes a schema file the way one from before grants were checked
+    // looks: entries only, no checksum.
+    void write_file(const std::string &text)
+    {
+        std::ofstream out(schema_file_, std::ios::trunc);
+        out << text;
+    }
+
+    std::string file_text()
+    {
+        std::ifstream in(schema_file_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The grants of the schema file as "schema:user", in file order.
+    std::vector<std::string> grants()
+    {
+        int checksum = 0;
+        QALXdb_info *dbs = nullptr;
+        QALXschema_info *schemas = nullptr;
+        QALXgrant_info *list = nullptr;
+        EXPECT_EQ(QALXget_schema_file(&checksum, &dbs, &schemas, &list), 0);
+        std::vector<std::string> g;
+        for (QALXgrant_info *p = list; p;) {
+            g.push_back(std::string(p->schema) + ":" + p->grantee);
+            QALXgrant_info *next = p->next;
+            std::free(p);
+            p = next;
+        }
+        for (QALXdb_info *p = dbs; p;) {
+            QALXdb_info *next = p->next;
+            std::free(p);
+            p = next;
+        }
+        for (QALXschema_info *p = schemas; p;) {
+            QALXschema_info *next = p->next;
+            std::free(p);
+            p = next;
+        }
+        return g;
+    }
+
+    std::string message() { return QALXget_qalca()->sqlerrmc; }
+};
+
+const char *const k_shared_file = "schema priv priv.db\n"
+                                  "schema solo solo.db\n"
+                                  "schema open open.db\n"
+                                  "default priv\n"
+                                  "grant priv ann\n"
+                                  "grant priv bob\n"
+                                  "grant solo ann\n";
+
+// How a case reaches the interface.
+enum Way { IMMEDIATE, PREPARE_ONLY, PREPARE_EXECUTE, SCHEMA_MGR };
+
+TEST_F(GrantTest, WhoMayDoWhatOnASharedFile)
+{
+    struct Case {
+        const char *shows;
+        const char *user;
+        Way way;
+        const char *statement;
+        int code;
+        std::vector<std::string> grants_after; // for a case that works
+    } cases[] = {
+        {"granted user runs SQL on the default", "ann", IMMEDIATE, "create table if not exists t(a integer)", 0, {}},
+        {"user names compare without case", "BOB", PREPARE_EXECUTE, "create table if not exists t(a integer)", 0, {}},
+        {"ungranted user cannot prepare on the default", "carl", PREPARE_ONLY, "select 1", QALX_E_NO_GRANT, {}},
+        {"ungranted user cannot execute at once", "carl", IMMEDIATE, "create table t(a integer)", QALX_E_NO_GRANT, {}},
+        {"anyone may use a schema without grants", "carl", IMMEDIATE, "set schema open", 0, {}},
+        {"the built-in schema stays open", "carl", IMMEDIATE, "set schema memory", 0, {}},
+        {"ungranted user cannot make it the default", "carl", IMMEDIATE, "default schema priv", QALX_E_NO_GRANT, {}},
+        {"nor through the schema manager", "carl", SCHEMA_MGR, "set default schema priv", QALX_E_NO_GRANT, {}},
+        {"nor name it in a superschema", "carl", IMMEDIATE, "create superschema both (open, priv)", QALX_E_NO_GRANT, {}},
+        {"granted user may", "ann", IMMEDIATE, "create superschema both (open, priv)", 0, {}},
+        {"ungranted user cannot grant", "carl", IMMEDIATE, "grant schema priv to carl", QALX_E_NO_GRANT, {}},
+        {"nor through a prepared statement", "carl", PREPARE_EXECUTE, "grant schema priv to carl", QALX_E_NO_GRANT, {}},
+        {"ungranted user cannot revoke", "carl", IMMEDIATE, "revoke schema priv from ann", QALX_E_NO_GRANT, {}},
+        {"ungranted user cannot drop", "carl", SCHEMA_MGR, "drop schema priv", QALX_E_NO_GRANT, {}},
+        {"granted user grants", "bob", IMMEDIATE, "grant schema priv to carl", 0,
+         {"priv:ann", "priv:bob", "solo:ann", "priv:carl"}},
+        {"granted user revokes another", "ann", IMMEDIATE, "revoke schema priv from BOB", 0, {"priv:ann", "solo:ann"}},
+        {"granted user revokes their own grant", "ann", IMMEDIATE, "revoke schema priv from ann", 0,
+         {"priv:bob", "solo:ann"}},
+        {"the last grant cannot be revoked", "ann", IMMEDIATE, "revoke schema solo from ann", QALX_E_NOT_SUPPORTED, {}},
+        {"granted user drops it with its grants", "bob", IMMEDIATE, "drop schema priv", 0, {"solo:ann"}},
+        {"a first grant on an open schema keeps the granter", "carl", IMMEDIATE, "grant schema open to dan", 0,
+         {"priv:ann", "priv:bob", "solo:ann", "open:carl", "open:dan"}},
+        {"a quoted user name may hold blanks", "ann", IMMEDIATE, "grant schema solo to 'John Smith'", 0,
+         {"priv:ann", "priv:bob", "solo:ann", "solo:John Smith"}},
+        {"a quoted user name has no line breaks", "ann", IMMEDIATE, "grant schema solo to 'x\nschema evil /tmp/evil.db'",
+         QALX_E_BAD_SCHEMA_STMT, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        // Each case starts from the same file; a new location closes the
+        // connections of the one before.
+        QALXschema_file_location loc{};
+        loc.protocol = 'M';
+        std::strncpy(loc.file_name, schema_file_.c_str(), sizeof loc.file_name - 1);
+        ASSERT_EQ(QALXlocate_schema_file(&loc), 0);
+        write_file(k_shared_file);
+        std::string before = file_text();
+        as(c.user);
+
+        int rc = 0;
+        short id = -1;
+        switch (c.way) {
+        case IMMEDIATE:
+            rc = immediate(c.statement);
+            break;
+        case PREPARE_ONLY:
+            rc = QALXint_prepare(&id, c.statement, 1, 0);
+            break;
+        case PREPARE_EXECUTE:
+            rc = QALXint_prepare(&id, c.statement, 1, 0);
+            if (rc >= 0)
+                rc = QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0);
+            break;
+        case SCHEMA_MGR:
+            rc = QALXint_schema_mgr(c.statement);
+            break;
+        }
+
+        if (c.code == 0) {
+            EXPECT_GE(rc, 0) << last_error_text();
+            if (!c.grants_after.empty()) {
+                EXPECT_EQ(grants(), c.grants_after);
+            }
+        } else {
+            EXPECT_EQ(rc, c.code) << last_error_text();
+            EXPECT_EQ(file_text(), before) << "a refused statement changed the schema file";
+        }
+        if (c.code == QALX_E_NO_GRANT) {
+            EXPECT_LT(QALXget_sqlcode(), 0);
+            EXPECT_EQ(message(), std::string("The user has no grant on the schema: user ") + c.user + ", schema priv");
+        }
+        if (id >= 0)
+            QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+    }
+}
+
+TEST_F(GrantTest, NewSchemaIsPrivateToItsCreatorUntilGranted)
+{
+    as("ann");
+    exec("create schema mine");
+    EXPECT_EQ(grants(), std::vector<std::string>{"mine:ann"});
+    exec("default schema mine");
+    exec("create table t(a integer)");
+
+    as("bob");
+    EXPECT_EQ(immediate("insert into t values (1)"), QALX_E_NO_GRANT);
+    EXPECT_EQ(immediate("default schema mine"), QALX_E_NO_GRANT);
+    EXPECT_EQ(immediate("grant schema mine to bob"), QALX_E_NO_GRANT);
+    EXPECT_EQ(immediate("set schema memory"), 0); // the way out stays open
+
+    as("ann");
+    exec("grant schema mine to bob");
+    as("bob");
+    exec("default schema mine");
+    exec("insert into t values (1)");
+}
+
+TEST_F(GrantTest, WithoutAClientUserTheLoginNameCounts)
+{
+    std::string me = login_name();
+    ASSERT_FALSE(me.empty());
+    as("");
+    exec("create schema own");
+    EXPECT_EQ(grants(), std::vector<std::string>{"own:" + me});
+    exec("default schema own");
+    exec("create table t(a integer)");
+    as(me == "someone_else" ? "another_one" : "someone_else");
+    EXPECT_EQ(immediate("insert into t values (1)"), QALX_E_NO_GRANT);
+    as("");
+    exec("insert into t values (1)");
+}
+
+TEST_F(GrantTest, AUserNameWithControlCharactersIsNoUser)
+{
+    // It would be written into the schema file as lines of its own.
+    write_file(k_shared_file);
+    as("ann\nschema evil evil.db");
+    EXPECT_EQ(immediate("create schema two"), QALX_E_NOT_SUPPORTED);
+    EXPECT_EQ(immediate("set schema priv"), QALX_E_NO_GRANT);
+    EXPECT_EQ(message(), "The user has no grant on the schema: user (unknown), schema priv");
+    EXPECT_EQ(file_text(), k_shared_file);
+}
+
+TEST_F(GrantTest, UseIsCheckedAgainAfterTheUserChanges)
+{
+    write_file(k_shared_file);
+    as("ann");
+    short id = -1;
+    ASSERT_SQL_OK(QALXint_prepare(&id, "create table t(a integer)", 1, 0));
+    short other = -1;
+    ASSERT_SQL_OK(QALXint_prepare(&other, "select 1", 1, 0)); // the connection is open now
+
+    as("carl");
+    EXPECT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0), QALX_E_NO_GRANT);
+    short mine = -1;
+    EXPECT_EQ(QALXint_prepare(&mine, "select 1", 1, 0), QALX_E_NO_GRANT);
+    int async_id = -1;
+    ASSERT_SQL_OK(QALXint_execute(&other, &async_id, nullptr, QALX_MODE_ASYNC, 1, 0));
+    // A worker checks too: the work ends failed.
+    sqlvar v{};
+    v.sqltype = QALX_SQL_INTEGER;
+    v.sqllen = 4;
+    v.sqldata = reinterpret_cast<char *>(&async_id);
+    sqlda ids{};
+    ids.sqln = ids.sqld = 1;
+    ids.sqlvar = &v;
+    EXPECT_EQ(QALXint_test_completion(&ids, 1), QALX_SQL_FAILED);
+    QALXint_clear_async(&async_id);
+
+    as("ann");
+    EXPECT_SQL_OK(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0));
+    QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+    QALXint_clear(&other, nullptr, QALX_MODE_SYNC);
+}
+
+TEST_F(GrantTest, OldFileWithoutGrantsWorksAsBeforeAndKeepsItsEntries)
+{
+    write_file("# written by hand\nschema sales sales.db\ndefault sales\n");
+    for (const char *user : {"ann", "bob", ""}) {
+        SCOPED_TRACE(user);
+        as(user);
+        exec("create table if not exists t(a integer)");
+        exec("insert into t values (1)");
+    }
+    EXPECT_TRUE(grants().empty());
+    as("ann");
+    exec("create superschema all_of (sales)");
+    EXPECT_TRUE(grants().empty()); // using it does not claim it
+}
+
+TEST_F(GrantTest, TheCodeHasItsNameAndText)
+{
+    EXPECT_STREQ(QALXcom_error_code(static_cast<unsigned>(QALX_E_NO_GRANT)), "QALX_E_NO_GRANT");
+    char text[200];
+    ASSERT_EQ(QALXint_error_msg(static_cast<unsigned>(QALX_E_NO_GRANT), text, sizeof text), text);
+    EXPECT_STREQ(text, "The user has no grant on the schema");
+    EXPECT_EQ((static_cast<unsigned>(QALX_E_NO_GRANT) >> 16) & 0x7ffu, 660u);
+}
+
+} // namespace

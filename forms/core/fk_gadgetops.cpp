@@ -1581,7 +1581,12 @@ extern "C" int PNg_set_high_value(Form *form, int label, double value)
     if (!p)
         return PN_WRONG_GADGET_TYPE;
     if (g->type == PN_DIAL) {
+        /* The dial draws by its range fraction; its high value (the range)
+           stays beside it for clamping, as when the range is set. */
         fk_ext<DialExt>(g)->range_fraction = value / FK_TWO_PI;
+        *p = value;
+        if (g->value > value)
+            g->value = value;
         if (g->displayed_now)
             fk_draw_by_type(g);
         return PN_SUCCESS;

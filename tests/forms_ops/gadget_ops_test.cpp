@@ -519,6 +519,12 @@ TEST_F(GadgetOps, LowHighIncrementAndFormat)
     EXPECT_DOUBLE_EQ(3.0 / 6.283185307179586, fk_ext<DialExt>(gadget(12))->range_fraction);
     PNg_get_high_value(form, 12, &v);
     EXPECT_DOUBLE_EQ(3.0, v);
+    // The dial's high value is its range, kept beside the fraction as the
+    // reader and the range setter keep it; a value above it comes down.
+    gadget(12)->value = 2.5;
+    ASSERT_EQ(PN_SUCCESS, PNg_set_high_value(form, 12, 2.0));
+    EXPECT_DOUBLE_EQ(2.0, fk_ext<DialExt>(gadget(12))->v.high_value);
+    EXPECT_DOUBLE_EQ(2.0, gadget(12)->value);
     ASSERT_EQ(PN_SUCCESS, PNg_set_low_value(form, 13, -4));
     ASSERT_EQ(PN_SUCCESS, PNg_set_high_value(form, 13, 4));
     PNg_get_low_value(form, 13, &v);

@@ -792,7 +792,6 @@ Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool
         run_schema_command(*s->schema_command);
         return o;
     }
-    require_schema_grant(s->schema); // the user or the grants may have changed since the prepare
     sqlite3_reset(s->stmt);
     sqlite3_clear_bindings(s->stmt);
     s->cursor_open = s->row_pending = s->at_end = false;
@@ -990,6 +989,11 @@ int QALXAPI QALXint_execute(short *stmt_id, int *async_id, sqlda *input, int mod
         check_mode(mode, async_id);
         std::shared_ptr<Statement> s = find_statement(*stmt_id);
         text = s->text;
+        // The user or the grants may have changed since the prepare. Checked
+        // here, not on a worker, so that the schema file is read only by the
+        // caller's thread.
+        if (!s->schema_command)
+            require_schema_grant(s->schema);
         unsigned ticket = s->lock.take();
         if (mode == QALX_MODE_ASYNC) {
             // The descriptor's values are read by the worker: the caller

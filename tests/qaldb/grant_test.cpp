@@ -252,17 +252,7 @@ TEST_F(GrantTest, UseIsCheckedAgainAfterTheUserChanges)
     short mine = -1;
     EXPECT_EQ(QALXint_prepare(&mine, "select 1", 1, 0), QALX_E_NO_GRANT);
     int async_id = -1;
-    ASSERT_SQL_OK(QALXint_execute(&other, &async_id, nullptr, QALX_MODE_ASYNC, 1, 0));
-    // A worker checks too: the work ends failed.
-    sqlvar v{};
-    v.sqltype = QALX_SQL_INTEGER;
-    v.sqllen = 4;
-    v.sqldata = reinterpret_cast<char *>(&async_id);
-    sqlda ids{};
-    ids.sqln = ids.sqld = 1;
-    ids.sqlvar = &v;
-    EXPECT_EQ(QALXint_test_completion(&ids, 1), QALX_SQL_FAILED);
-    QALXint_clear_async(&async_id);
+    EXPECT_EQ(QALXint_execute(&other, &async_id, nullptr, QALX_MODE_ASYNC, 1, 0), QALX_E_NO_GRANT); // refused at the call
 
     as("ann");
     EXPECT_SQL_OK(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0));

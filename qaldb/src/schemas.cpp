@@ -560,8 +560,13 @@ void run_schema_command(const SchemaCommand &c)
         if (creator.empty())
             fail(QALX_E_NOT_SUPPORTED, "creating a schema without a user name (set the user of the client location)");
         SchemaDef d{c.name, c.file.empty() ? c.name + ".db" : c.file};
-        // Create the database file now, so that a bad place fails here.
         std::string path = database_path(d);
+        // A second name for another schema's database needs that schema's
+        // grant, or it would be a way round it.
+        for (const SchemaDef &other : f.schemas)
+            if (same_name(database_path(other), path))
+                require_grant(f, other.name);
+        // Create the database file now, so that a bad place fails here.
         qalos::make_directories(directory_of(path));
         sqlite3 *db = nullptr;
         int rc = sqlite3_open_v2(qalos::engine_file_name(path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,

@@ -17,6 +17,7 @@ FkLibrary fk_lib;
 #define FK_PATH_GROWTH 10
 #define FK_DISPLAYED_GROWTH 32
 #define FK_WORK_BUFFER 10000
+#define FK_EXIT_PASSES 8            /* rounds of deleting forms in PN_exit */
 
 int fk_platform_from_version(DWORD version)
 {
@@ -337,9 +338,26 @@ extern "C" int PN_exit(void)
         return PN_SUCCESS;
     if (fk_library_steps.release_dialogs)
         fk_library_steps.release_dialogs();
-    for (int i = 0; i < fk_lib.registry_slots; i++)
-        if (fk_lib.registry[i])
-            PNf_delete(fk_lib.registry[i]);
+    /* A deletion notice may make a form, in a slot this loop has passed:
+       go round again until none is left.  Forms that notices keep making
+       are freed at the end without further notices.  A form whose deletion
+       is under way (PN_exit called from its notice) is left to it. */
+    for (int pass = 0, left = 1; left && pass < FK_EXIT_PASSES; pass++) {
+        left = 0;
+        for (int i = 0; i < fk_lib.registry_slots; i++)
+            if (fk_lib.registry[i] && !fk_lib.registry[i]->deleting) {
+                left = 1;
+                PNf_delete(fk_lib.registry[i]);
+            }
+    }
+    for (int i = 0; i < fk_lib.registry_slots; i++) {
+        Form *f = fk_lib.registry[i];
+        if (f && !f->deleting) {
+            fk_registry_remove(f);
+            fk_formops_forget_form(f);
+            fk_form_free(f);
+        }
+    }
     fk_formops_release();
     fk_free(fk_lib.registry);
     fk_lib.registry = NULL;

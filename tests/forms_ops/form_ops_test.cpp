@@ -238,6 +238,43 @@ TEST_F(FormOps, DeletionNoticeMayDeleteTheFormAgain)
     form = new_form(4);
 }
 
+static int g_made_on_notice;
+static void make_form_on_notice(int, int event, Form *)
+{
+    Form *f = nullptr;
+    if (event == 5 && PNf_new(9, "", nullptr, &f) == PN_SUCCESS)
+        g_made_on_notice++;
+}
+
+TEST_F(FormOps, ExitAlsoDeletesFormsThatDeletionNoticesMake)
+{
+    // The second form's notice comes when the first form's slot is empty
+    // again: the new form takes a slot the exit has already passed.
+    Form *second = new_form(2);
+    ASSERT_NE(nullptr, second);
+    PNf_set_window_event_routine(second, make_form_on_notice);
+    g_made_on_notice = 0;
+    ASSERT_EQ(PN_SUCCESS, PN_exit());
+    EXPECT_EQ(1, g_made_on_notice);
+    int live = -1;
+    PN_debug_live_blocks(&live);
+    EXPECT_EQ(0, live) << "the form made while exiting went too";
+    // An exit from the notice of a form being deleted leaves that form to
+    // its deletion, which frees it once.
+    ASSERT_EQ(PN_SUCCESS, PN_enter());
+    form = new_form(1);
+    new_form(2);
+    PNf_set_window_event_routine(form, [](int, int event, Form *) {
+        if (event == 5)
+            PN_exit();
+    });
+    ASSERT_EQ(PN_SUCCESS, PNf_delete(form));
+    PN_debug_live_blocks(&live);
+    EXPECT_EQ(0, live);
+    ASSERT_EQ(PN_SUCCESS, PN_enter());
+    form = new_form(1);
+}
+
 // ---- Attributes, titles, descriptions ------------------------------------------
 
 TEST_F(FormOps, AttributeSideEffects)

@@ -341,7 +341,9 @@ extern "C" int PNf_get_location(Form *form, int *x, int *y)
 extern "C" int PNf_set_location(Form *form, int x, int y)
 {
     FK_FORM(form);
-    if (!fk_fits_int16(x) || !fk_fits_int16(y))
+    /* The far corner is kept in 16 bits too. */
+    if (!fk_fits_int16(x) || !fk_fits_int16(y) || !fk_fits_int16(x + form->x_high - form->x_low) ||
+        !fk_fits_int16(y + form->y_high - form->y_low))
         return PN_INVALID_VALUE;
     if (x == form->x_low && y == form->y_low)
         return PN_SUCCESS;
@@ -380,6 +382,8 @@ extern "C" int PNf_set_size(Form *form, int width, int height)
         return PN_INVALID_VALUE;
     int w = width > fk_lib.min_width ? width : fk_lib.min_width;
     int h = height > fk_lib.min_height ? height : fk_lib.min_height;
+    if (!fk_fits_int16(form->x_low + w - 1) || !fk_fits_int16(form->y_low + h - 1))
+        return PN_INVALID_VALUE;
     if (w == form->x_high - form->x_low + 1 && h == form->y_high - form->y_low + 1)
         return PN_SUCCESS;
     /* Gadgets are rescaled out of sight and shown again at their new size. */

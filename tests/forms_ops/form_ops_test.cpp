@@ -140,6 +140,20 @@ TEST_F(FormOps, SetSizeRaisesToTheSystemMinimumButNotToTheFormsOwnLimits)
     EXPECT_EQ(220, h);
     EXPECT_EQ(PN_INVALID_VALUE, PNf_set_size(form, 40000, 10));
     EXPECT_EQ(PN_INVALID_VALUE, PNf_set_min_size(form, 10, -40000));
+    // Sizes and places whose far corner would leave 16 bits change nothing.
+    int x, y;
+    PNf_get_location(form, &x, &y);
+    PNf_get_size(form, &w, &h);
+    EXPECT_EQ(PN_INVALID_VALUE, PNf_set_size(form, 32700, 100));
+    EXPECT_EQ(PN_INVALID_VALUE, PNf_set_location(form, 32700, 10));
+    EXPECT_EQ(PN_INVALID_VALUE, PNf_set_location(form, 10, 32700));
+    int x2, y2, w2, h2;
+    PNf_get_location(form, &x2, &y2);
+    PNf_get_size(form, &w2, &h2);
+    EXPECT_EQ(x, x2);
+    EXPECT_EQ(y, y2);
+    EXPECT_EQ(w, w2);
+    EXPECT_EQ(h, h2);
 }
 
 TEST_F(FormOps, SetSizeSendsOneEventAndNoneForTheSameSize)

@@ -1,49 +1,53 @@
-# Turns message files into a C++ table. A message file holds one message a
-# line:  <number><TAB><name or -><TAB><text>  where the number is 0x hex, the
-# name is the code's symbolic name (or - for a plain message) and the text
-# uses C escapes (\n, \t, \\, \"). Lines that begin with # and blank lines
-# are ignored.
-set(_out "// Generated from the message files; do not edit.\n#include \"qal_catalogue.h\"\n\nnamespace qaldb {\nconst CatalogueEntry k_catalogue[] = {\n")
-set(_count 0)
-string(REPLACE "|" ";" INPUTS "${INPUTS}")
-foreach(_file IN LISTS INPUTS)
-  file(READ "${_file}" _content)
-  # Keep list separators and brackets of the texts away from CMake's lists.
-  string(REPLACE ";" "@SEMI@" _content "${_content}")
-  string(REPLACE "[" "@LB@" _content "${_content}")
-  string(REPLACE "]" "@RB@" _content "${_content}")
-  string(REPLACE "\r" "" _content "${_content}")
-  string(REPLACE "\n" ";" _lines "${_content}")
-  set(_lineno 0)
-  foreach(_line IN LISTS _lines)
-    math(EXPR _lineno "${_lineno} + 1")
-    if(_line STREQUAL "" OR _line MATCHES "^#")
-      continue()
-    endif()
-    if(NOT _line MATCHES "^0[xX]([0-9a-fA-F]+)\t([A-Za-z_][A-Za-z_0-9]*|-)\t(.*)$")
-      message(FATAL_ERROR "${_file}:${_lineno}: not <number><TAB><name><TAB><text>")
-    endif()
-    set(_number "${CMAKE_MATCH_1}")
-    set(_name "${CMAKE_MATCH_2}")
-    set(_text "${CMAKE_MATCH_3}")
-    string(REPLACE "\\\\" "@BS@" _check "${_text}")
-    string(REPLACE "\\\"" "" _check "${_check}")
-    if(_check MATCHES "\"")
-      message(FATAL_ERROR "${_file}:${_lineno}: a double quote in a text must be written \\\"")
-    endif()
-    string(REPLACE "@SEMI@" ";" _text "${_text}")
-    string(REPLACE "@LB@" "[" _text "${_text}")
-    string(REPLACE "@RB@" "]" _text "${_text}")
-    if(_name STREQUAL "-")
-      set(_name_lit "nullptr")
-    else()
-      set(_name_lit "\"${_name}\"")
-    endif()
-    string(APPEND _out "    {0x${_number}u, ${_name_lit}, \"${_text}\"},\n")
-    math(EXPR _count "${_count} + 1")
-  endforeach()
+# Builds the interface's own message file (interface.msg) into the library as
+# bytes, so that its error texts and code names read right before a client
+# starts the catalogue and without an install tree. The library parses the
+# bytes with the same reader that loads message files at run time.
+#
+# Message file format, one message a line:
+#   <number><TAB><name or -><TAB><text>
+# the number 0x and hexadecimal, the name the code's symbolic name (- for a
+# plain message), the text with C escapes (\n, \t, \\, \" ...). Lines that
+# begin with # and blank lines are ignored. The line checks here are the
+# quick ones, so that a broken file stops the build; the reader checks the
+# rest (escapes, duplicates, lengths) and the tests hold the built-in copy to
+# no faults.
+#
+# -DINPUT=<message file> -DOUTPUT=<C++ file>
+file(READ "${INPUT}" _content)
+file(READ "${INPUT}" _hex HEX)
+
+# Keep list separators and brackets of the texts away from CMake's lists.
+string(REPLACE ";" "@SEMI@" _lines "${_content}")
+string(REPLACE "[" "@LB@" _lines "${_lines}")
+string(REPLACE "]" "@RB@" _lines "${_lines}")
+string(REPLACE "\r" "" _lines "${_lines}")
+string(REPLACE "\n" ";" _lines "${_lines}")
+set(_lineno 0)
+foreach(_line IN LISTS _lines)
+  math(EXPR _lineno "${_lineno} + 1")
+  if(_line MATCHES "^[ \t]*$" OR _line MATCHES "^#")
+    continue()
+  endif()
+  if(NOT _line MATCHES "^0[xX][0-9a-fA-F]+\t([A-Za-z_][A-Za-z_0-9]*|-)\t(.*)$")
+    message(FATAL_ERROR "${INPUT}:${_lineno}: not <number><TAB><name><TAB><text>")
+  endif()
+  string(REPLACE "\\\\" "" _check "${CMAKE_MATCH_2}")
+  string(REPLACE "\\\"" "" _check "${_check}")
+  if(_check MATCHES "\"")
+    message(FATAL_ERROR "${INPUT}:${_lineno}: a double quote in a text must be written \\\"")
+  endif()
 endforeach()
-string(APPEND _out "};\nconst unsigned k_catalogue_size = ${_count};\n} // namespace qaldb\n")
+
+string(LENGTH "${_hex}" _hex_length)
+math(EXPR _size "${_hex_length} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes "${_hex}")
+# Sixteen bytes a line keep the generated file readable in a diff.
+string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " _bytes "${_bytes}")
+get_filename_component(_name "${INPUT}" NAME)
+set(_out "// Generated from ${_name}; do not edit.\n#include \"qal_catalogue.h\"\n\nnamespace qaldb {\n")
+string(APPEND _out "const char k_builtin_messages_origin[] = \"${_name} (built in)\";\n")
+string(APPEND _out "const unsigned char k_builtin_messages[] = {\n    ${_bytes}0x00};\n")
+string(APPEND _out "const unsigned k_builtin_messages_size = ${_size};\n} // namespace qaldb\n")
 file(WRITE "${OUTPUT}.tmp" "${_out}")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

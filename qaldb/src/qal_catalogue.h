@@ -1,20 +1,21 @@
-// The message catalogue compiled from catalogue/*.msg.
+// The message catalogue: message files read at run time, one per part, and
+// the interface's own file built in.
 #ifndef QAL_CATALOGUE_H
 #define QAL_CATALOGUE_H
 
 namespace qaldb {
 
-struct CatalogueEntry {
-    unsigned number;
-    const char *name; // symbolic name of an error code, or null
-    const char *text;
-};
+// Bytes of interface.msg, made by cmake/gen_catalogue.cmake (NUL after the
+// last byte, not counted in the size).
+extern const char k_builtin_messages_origin[];
+extern const unsigned char k_builtin_messages[];
+extern const unsigned k_builtin_messages_size;
 
-extern const CatalogueEntry k_catalogue[];
-extern const unsigned k_catalogue_size;
-
-// Text of a message, or null when the catalogue has no such number. Works
-// whether or not a client has started the catalogue.
+// Text of a message as its file gives it (the interface's texts with their
+// %s for the detail), or null for an unknown number: from the started part
+// when it has the number, else from the built-in interface texts. Works
+// whether or not a client has started the catalogue; the text stays valid
+// for the life of the process.
 const char *catalogue_text(unsigned number);
 const char *catalogue_name(unsigned number);
 

@@ -47,9 +47,12 @@ protected:
     {
         ASSERT_EQ(QALdld_is_dload_done(), 0) << "the interface must be registered (qal_registered)";
         QALXinitialize(nullptr);
-        static char directory[1024] = ".";
+        // The message files of the install tree, as the program starts them.
+        static char directory[1024];
+        int development = 0;
+        ASSERT_EQ(QALXcom_get_qaldir("QAL", 5, 3, 1, 4, 0, 0, directory, &development, 0), 0);
         for (int part = 0; part < 3; part++)
-            QALXcom_init_ums_msg(part, directory, 0, 0);
+            ASSERT_EQ(QALXcom_init_ums_msg(part, directory, development, 0), 0) << QALXget_qalca()->sqlerrmc;
     }
     void SetUp() override
     {
@@ -113,6 +116,9 @@ TEST_F(Front, StatementReaderTable)
         {"end inside a statement leaves the text", "select a,\n", 100, {{0, "select a, "}}},
         {"last line without newline ends with ';'", "select 1;", 100, {{1, "select 1"}, {0, ""}}},
         {"last command without newline", "help", 100, {{1, "help"}, {0, ""}}},
+        {"end of input ends a comment on the last line", "help -- done", 100, {{1, "help"}, {0, ""}}},
+        {"sql ended before a comment on the last line", "select a,\nb; -- done", 100, {{1, "select a, b"}, {0, ""}}},
+        {"sql still open before a comment on the last line", "select a, -- more", 100, {{0, "select a, "}}},
         {"overlong command: the rest of its line is dropped", std::string(50, 'x') + "\nnext\n", 20,
          {{-1, ""}, {1, "next"}, {0, ""}}},
         {"overlong sql: dropped up to the line that ends it",

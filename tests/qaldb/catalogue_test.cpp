@@ -1,36 +1,268 @@
-// Message catalogue: the uninitialised text, the parts a client starts, and
-// the names and texts of the interface's codes.
+// Message catalogue: what QALXcom_umsg answers before a part is started,
+// after a start from its message file and after a failed one; how the
+// language and the layout choose the file; how faulty lines are read; and
+// the interface's own names and texts, which never need the files.
 #include "qaldb_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
 namespace {
-bool starts_uninitialised(const char *text) { return std::strncmp(text, "Message file not initialized", 28) == 0; }
+
+bool starts_uninitialised(const std::string &text) { return text.compare(0, 28, "Message file not initialized") == 0; }
+
+std::string qalca_text() { return QALXget_qalca()->sqlerrmc; }
+
+// A temporary directory of message files made from the bytes given.
+class MessageFiles {
+public:
+    MessageFiles()
+    {
+        static int counter = 0;
+        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        root_ = std::filesystem::temp_directory_path() /
+                ("qaldb_msg_" + std::to_string(stamp) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(root_);
+    }
+    ~MessageFiles()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    void write(const std::string &relative, const std::string &bytes) const
+    {
+        std::filesystem::path p = root_ / relative;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    std::string root() const { return root_.string(); }
+    std::string path(const std::string &relative) const { return (root_ / relative).string(); }
+
+private:
+    std::filesystem::path root_;
+};
+
+void set_language(const char *value)
+{
+#ifdef _WIN32
+    std::string assignment = std::string("QAL_LANGUAGE=") + (value ? value : "");
+    _putenv(assignment.c_str());
+#else
+    if (value)
+        setenv("QAL_LANGUAGE", value, 1);
+    else
+        unsetenv("QAL_LANGUAGE");
+#endif
+}
+
+// Leaves part 0 not started, so that the tests after these read the
+// interface's built-in texts again.
+void stop_interface_part()
+{
+    MessageFiles empty;
+    QALXcom_init_ums_msg(0, empty.root().c_str(), 0, 0);
+}
+
 } // namespace
 
-// One test, because starting a part cannot be undone in the process.
-TEST(Catalogue, UninitialisedUntilEachPartIsStarted)
+// First in the program: nothing has started the catalogue yet.
+TEST(Catalogue, PartsAnswerFromTheirFilesOnceStarted)
 {
-    ASSERT_TRUE(starts_uninitialised(QALXcom_umsg(0x89ce800au)));
-    ASSERT_TRUE(starts_uninitialised(QALXcom_umsg(static_cast<unsigned>(QALX_E_SQL))));
+    EXPECT_TRUE(starts_uninitialised(QALXcom_umsg(0x89ce80fbu)));
+    EXPECT_NE(std::string(QALXcom_umsg(0x89ce80fbu)).find("0x89ce80fb"), std::string::npos);
+    EXPECT_TRUE(starts_uninitialised(QALXcom_umsg(static_cast<unsigned>(QALX_E_SQL))));
+    // The interface names its own codes without the files; the utility's
+    // names come with its file.
+    EXPECT_STREQ(QALXcom_error_code(static_cast<unsigned>(QALX_E_SQL)), "QALX_E_SQL");
+    EXPECT_STREQ(QALXcom_error_code(0x89ce800au), "UNKNOWN_ERROR_CODE");
 
-    char dir[QALX_MAX_PATH];
-    int dev = -1;
-    ASSERT_EQ(QALXcom_get_qaldir("QAL", 5, 3, 1, 4, 0, 0, dir, &dev, 0), 0);
-    EXPECT_EQ(dev, 0);
-    EXPECT_NE(dir[0], '\0');
-    EXPECT_EQ(QALXcom_init_ums_msg(7, dir, 0, 0), QALX_E_BAD_ARGUMENT);
+    MessageFiles f;
+    f.write("msg/english/utility.msg", "# utility\n0x89ce80fb\t-\tVersion heading\\n\n"
+                                       "0x89ce800a\tQALE_INTERFACE\tThe interface reported an error.\n");
+    f.write("msg/english/interface.msg", "0x8a948002\tQALX_E_SQL\tEngine error: %s\n");
+    const std::string root = f.root();
 
-    // The utility's part (mask bit 2 of the utility's start-up) only.
-    ASSERT_EQ(QALXcom_init_ums_msg(1, dir, 0, 0), 0);
-    EXPECT_FALSE(starts_uninitialised(QALXcom_umsg(0x89ce800au)));
+    EXPECT_EQ(QALXcom_init_ums_msg(3, root.c_str(), 0, 0), QALX_E_BAD_ARGUMENT);
+    EXPECT_EQ(QALXcom_init_ums_msg(-1, root.c_str(), 0, 0), QALX_E_BAD_ARGUMENT);
+    EXPECT_EQ(QALXcom_init_ums_msg(1, nullptr, 0, 0), QALX_E_BAD_ARGUMENT);
+    EXPECT_EQ(QALXcom_init_ums_msg(1, "", 0, 0), QALX_E_BAD_ARGUMENT);
+    EXPECT_TRUE(starts_uninitialised(QALXcom_umsg(0x89ce80fbu)));
+
+    ASSERT_EQ(QALXcom_init_ums_msg(1, root.c_str(), 0, 0), 0) << qalca_text();
+    EXPECT_STREQ(QALXcom_umsg(0x89ce80fbu), "Version heading\n");
+    EXPECT_STREQ(QALXcom_error_code(0x89ce800au), "QALE_INTERFACE");
+    EXPECT_STREQ(QALXcom_umsg(0x89ce8ff3u), "Message 0x89ce8ff3 is not in the message file.");
     EXPECT_TRUE(starts_uninitialised(QALXcom_umsg(static_cast<unsigned>(QALX_E_SQL))));
 
-    ASSERT_EQ(QALXcom_init_ums_msg(0, dir, 0, 0), 0);
-    ASSERT_EQ(QALXcom_init_ums_msg(2, dir, 0, 0), 0);
-    EXPECT_STREQ(QALXcom_umsg(static_cast<unsigned>(QALX_E_SQL)), "SQL error: %s");
-    EXPECT_STREQ(QALXcom_umsg(0x8a94b412u), QALX_BINDING_FAILED_TEXT);
-    std::string missing = QALXcom_umsg(0x8a94fff2u);
-    EXPECT_FALSE(starts_uninitialised(missing.c_str()));
-    EXPECT_NE(missing.find("0x8a94fff2"), std::string::npos) << missing;
+    // The interface's texts come without the place of their detail.
+    ASSERT_EQ(QALXcom_init_ums_msg(0, root.c_str(), 0, 0), 0) << qalca_text();
+    EXPECT_STREQ(QALXcom_umsg(static_cast<unsigned>(QALX_E_SQL)), "Engine error");
+    char text[128];
+    EXPECT_STREQ(QALXint_error_msg(static_cast<unsigned>(QALX_E_SQL), text, sizeof text), "Engine error");
+    // A code the file lacks keeps its built-in name and text.
+    EXPECT_STREQ(QALXcom_error_code(static_cast<unsigned>(QALX_E_NO_MEMORY)), "QALX_E_NO_MEMORY");
+    EXPECT_STREQ(QALXint_error_msg(static_cast<unsigned>(QALX_E_NO_MEMORY), text, sizeof text), "Out of memory.");
+
+    // The third group has no file here.
+    EXPECT_EQ(QALXcom_init_ums_msg(2, root.c_str(), 0, 0), QALX_E_CATALOGUE);
+    std::string third = QALXcom_umsg(0x89cd0001u);
+    EXPECT_TRUE(starts_uninitialised(third)) << third;
+    EXPECT_NE(third.find("network.msg"), std::string::npos) << third;
+
+    stop_interface_part();
+    EXPECT_STREQ(QALXint_error_msg(static_cast<unsigned>(QALX_E_SQL), text, sizeof text), "SQL error");
+}
+
+TEST(Catalogue, AFileThatCannotBeReadLeavesThePartNotStartedWithTheReason)
+{
+    MessageFiles f;
+    const std::string good = "0x89ce80fb\t-\tVersion heading\n";
+    f.write("with%s percent/msg/english/utility.msg", good);
+    const std::string root = f.path("with%s percent");
+    ASSERT_EQ(QALXcom_init_ums_msg(1, root.c_str(), 0, 0), 0) << qalca_text();
+    EXPECT_STREQ(QALXcom_umsg(0x89ce80fbu), "Version heading");
+
+    // Gone: a start again takes the texts away, and says why.
+    std::filesystem::remove(f.path("with%s percent/msg/english/utility.msg"));
+    EXPECT_EQ(QALXcom_init_ums_msg(1, root.c_str(), 0, 0), QALX_E_CATALOGUE);
+    EXPECT_NE(qalca_text().find("utility.msg"), std::string::npos) << qalca_text();
+    std::string text = QALXcom_umsg(0x89ce80fbu);
+    EXPECT_TRUE(starts_uninitialised(text)) << text;
+    EXPECT_NE(text.find("utility.msg"), std::string::npos) << text;
+    // A client may print the text as a format: the '%' of the name is doubled.
+    EXPECT_NE(text.find("with%%s percent"), std::string::npos) << text;
+
+    // A directory where the file should be.
+    std::filesystem::create_directories(f.path("with%s percent/msg/english/utility.msg"));
+    EXPECT_EQ(QALXcom_init_ums_msg(1, root.c_str(), 0, 0), QALX_E_CATALOGUE);
+    EXPECT_TRUE(starts_uninitialised(QALXcom_umsg(0x89ce80fbu)));
+
+    std::filesystem::remove(f.path("with%s percent/msg/english/utility.msg"));
+    f.write("with%s percent/msg/english/utility.msg", good);
+    ASSERT_EQ(QALXcom_init_ums_msg(1, root.c_str(), 0, 0), 0) << qalca_text();
+    EXPECT_STREQ(QALXcom_umsg(0x89ce80fbu), "Version heading");
+}
+
+TEST(Catalogue, LanguageChoosesTheDirectoryAndEnglishStandsIn)
+{
+    MessageFiles f;
+    f.write("msg/english/utility.msg", "0x89ce80fb\t-\tEnglish\n");
+    f.write("msg/french/utility.msg", "0x89ce80fb\t-\tFrench\n");
+    f.write("msg/american/utility.msg", "0x89ce80fb\t-\tAmerican\n");
+    const char *saved = std::getenv("QAL_LANGUAGE");
+    std::string saved_value = saved ? saved : "";
+    struct Case {
+        const char *language;
+        const char *text;
+    } cases[] = {
+        {nullptr, "English"},        {"english", "English"},   {"french", "French"},
+        {"FRENCH.1252", "French"},   {"french_FR@euro", "French"},
+        {"german_DE", "English"},    // no German file
+        {"american", "English"},     // American English is English
+        {"klingon", "English"},      {"../french", "English"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language ? c.language : "(unset)");
+        set_language(c.language);
+        ASSERT_EQ(QALXcom_init_ums_msg(1, f.root().c_str(), 0, 0), 0) << qalca_text();
+        EXPECT_STREQ(QALXcom_umsg(0x89ce80fbu), c.text);
+    }
+    set_language(saved ? saved_value.c_str() : nullptr);
+}
+
+TEST(Catalogue, DevelopmentLayoutReadsTheGivenDirectoryItself)
+{
+    MessageFiles f;
+    f.write("utility.msg", "0x89ce80fb\t-\tDevelopment\n");
+    f.write("msg/english/utility.msg", "0x89ce80fb\t-\tInstalled\n");
+    ASSERT_EQ(QALXcom_init_ums_msg(1, f.root().c_str(), 1, 0), 0) << qalca_text();
+    EXPECT_STREQ(QALXcom_umsg(0x89ce80fbu), "Development");
+    ASSERT_EQ(QALXcom_init_ums_msg(1, f.root().c_str(), 0, 0), 0) << qalca_text();
+    EXPECT_STREQ(QALXcom_umsg(0x89ce80fbu), "Installed");
+}
+
+TEST(Catalogue, FaultyLinesAreSkippedAndTheOtherLinesCount)
+{
+    // Each case is one line of its own number; null: the line is skipped.
+    struct Case {
+        const char *what;
+        std::string line; // %N stands for the case's number
+        const char *text;
+    } cases[] = {
+        {"plain message", "%N\t-\tplain", "plain"},
+        {"named message", "%N\tQALE_SOMETHING\tnamed", "named"},
+        {"C escapes", "%N\t-\tC \\x41\\102\\t\\\\ \\\" \\' \\? \\n", "C AB\t\\ \" ' ? \n"},
+        {"raw tab in the text", "%N\t-\ta\tb", "a\tb"},
+        {"upper-case 0X, CR LF", "%U\t-\tupper\r", "upper"},
+        {"empty text", "%N\t-\t", ""},
+        {"line of 4095 characters", "%N\t-\t" + std::string(4095 - 13, 'a'), nullptr /* set below */},
+        {"line of 4096 characters", "%N\t-\t" + std::string(4096 - 13, 'a'), nullptr},
+        {"unknown escape", "%N\t-\tbad \\q escape", nullptr},
+        {"\\x without a digit", "%N\t-\tbad \\xg", nullptr},
+        {"backslash at the end", "%N\t-\tends in \\", nullptr},
+        {"escape of NUL", "%N\t-\tnul \\0 inside", nullptr},
+        {"octal above 255", "%N\t-\t\\400", nullptr},
+        {"bare double quote", "%N\t-\ta \" quote", nullptr},
+        {"raw control character", "%N\t-\ta \x01 b", nullptr},
+        {"blanks for tabs", "%N - blanks", nullptr},
+        {"no text field", "%N\t-", nullptr},
+        {"name not an identifier", "%N\t9name\ttext", nullptr},
+        {"nine hexadecimal digits", "0x0%H\t-\tnine digits", nullptr},
+        {"no 0x", "%H\t-\tno prefix", nullptr},
+    };
+    const std::size_t count = sizeof cases / sizeof cases[0];
+    std::string accepted_long(4095 - 13, 'a'); // after "0x........\t-\t"
+    cases[6].text = accepted_long.c_str();
+
+    auto number_of = [](std::size_t i) { return 0x89ce9003u + 8u * static_cast<unsigned>(i); };
+    std::string file = "# faults of every kind\n\n \t \n";
+    int line = 3, first_fault = 0, faults = 0;
+    for (std::size_t i = 0; i < count; i++) {
+        char n[16], u[16], h[16];
+        std::snprintf(n, sizeof n, "0x%08x", number_of(i));
+        std::snprintf(u, sizeof u, "0X%08X", number_of(i));
+        std::snprintf(h, sizeof h, "%08x", number_of(i));
+        std::string l = cases[i].line;
+        for (auto [key, value] : {std::pair<std::string, std::string>{"%N", n}, {"%U", u}, {"%H", h}})
+            if (l.find(key) != std::string::npos)
+                l.replace(l.find(key), 2, value);
+        file += l + "\n";
+        line++;
+        if (cases[i].text == nullptr && faults++ == 0)
+            first_fault = line;
+    }
+    // Of two lines with one number the first counts; a number of another
+    // part does not belong in the file; the last line needs no newline.
+    file += "0x89ce9fe3\t-\tfirst\n0x89ce9fe3\t-\tsecond\n0x8a948002\t-\twrong file\n0x89ce9feb\t-\tlast line";
+    faults += 2;
+
+    MessageFiles f;
+    f.write("msg/english/utility.msg", file);
+    ASSERT_EQ(QALXcom_init_ums_msg(1, f.root().c_str(), 0, 0), QALX_E_CATALOGUE);
+    std::string why = qalca_text();
+    EXPECT_NE(why.find("utility.msg:" + std::to_string(first_fault) + ": "), std::string::npos) << why;
+    EXPECT_NE(why.find("(and " + std::to_string(faults - 1) + " more lines skipped)"), std::string::npos) << why;
+
+    for (std::size_t i = 0; i < count; i++) {
+        SCOPED_TRACE(cases[i].what);
+        std::string text = QALXcom_umsg(number_of(i));
+        if (cases[i].text) {
+            EXPECT_EQ(text, cases[i].text);
+        } else {
+            EXPECT_NE(text.find("is not in the message file"), std::string::npos) << text;
+        }
+    }
+    EXPECT_STREQ(QALXcom_umsg(0x89ce9fe3u), "first");
+    EXPECT_STREQ(QALXcom_umsg(0x89ce9febu), "last line");
+
+    // One bad line says so without a count.
+    f.write("msg/english/utility.msg", "0x89ce80fb\t-\tgood\n0x89ce80fb\t-\tagain\n");
+    ASSERT_EQ(QALXcom_init_ums_msg(1, f.root().c_str(), 0, 0), QALX_E_CATALOGUE);
+    EXPECT_NE(qalca_text().find("utility.msg:2: message 0x89ce80fb is given on line 1 already (line skipped)"),
+              std::string::npos)
+        << qalca_text();
+    EXPECT_STREQ(QALXcom_umsg(0x89ce80fbu), "good");
 }
 
 TEST(Catalogue, EveryInterfaceCodeHasANameAndAText)
@@ -49,6 +281,7 @@ TEST(Catalogue, EveryInterfaceCodeHasANameAndAText)
         {QALX_E_NO_ASYNC_SLOT, "QALX_E_NO_ASYNC_SLOT"},   {QALX_E_DATETIME, "QALX_E_DATETIME"},
         {QALX_E_BAD_SCHEMA_STMT, "QALX_E_BAD_SCHEMA_STMT"}, {QALX_E_OVERFLOW, "QALX_E_OVERFLOW"},
         {QALX_E_NULL_NO_INDICATOR, "QALX_E_NULL_NO_INDICATOR"}, {QALX_BINDING_FAILED, "QALX_BINDING_FAILED"},
+        {QALX_E_CATALOGUE, "QALX_E_CATALOGUE"},           {QALX_E_NO_GRANT, "QALX_E_NO_GRANT"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,12 +294,6 @@ TEST(Catalogue, EveryInterfaceCodeHasANameAndAText)
         EXPECT_EQ((static_cast<unsigned>(c.code) >> 16) & 0x7ffu, 660u);
     }
     EXPECT_STREQ(QALXcom_error_code(0x12345678u), "UNKNOWN_ERROR_CODE");
-}
-
-TEST(Catalogue, UtilityCodesComeFromTheirOwnFile)
-{
-    // The utility's message file names its codes too.
-    EXPECT_STRNE(QALXcom_error_code(0x89ce800au), "UNKNOWN_ERROR_CODE");
 }
 
 TEST(Catalogue, ErrorMessageIntoSmallBufferIsCut)

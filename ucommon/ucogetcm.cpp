@@ -93,6 +93,12 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream)
             QALuco_out("%s", piece);
 
         char *open_comment = QALuco_eat_comment(buffer);
+        if (open_comment != nullptr && line_done && unterminated_last) {
+            // The input ended inside the comment, so the end of input ends
+            // it: "help -- done" as a file's last line still runs help.
+            *open_comment = '\0';
+            open_comment = nullptr;
+        }
         char *end = QALuco_eat_white(buffer);
         length = (std::size_t)(end - buffer);
         if (!line_done)

@@ -12,10 +12,7 @@ int QALuco_getopt(UcoGetopt *state, int argc, char *const *argv, const char *opt
         const char *word = argv[state->index];
         if (word[0] != '-' || word[1] == '\0')
             return -1;
-        if (std::strcmp(word, "--") == 0) {
-            state->index++;
-            return -1;
-        }
+        // "--" is no end-of-options mark here: '-' is just an unknown letter.
         state->position = 1;
     }
 

@@ -425,7 +425,7 @@ TEST(Getopt, Table)
         {"question mark", {"qalbatch", "-?"}, "? ", 2},
         {"first plain word ends the options", {"qalbatch", "-t", "extra", "-V"}, "t ", 2},
         {"repeated options are all returned", {"qalbatch", "-d", "a", "-db"}, "d=a d=b ", 4},
-        {"double dash ends and is consumed", {"qalbatch", "--", "-t"}, "", 2},
+        {"double dash is an unknown letter", {"qalbatch", "--", "-t"}, "? t ", 3},
         {"lone dash is a plain word", {"qalbatch", "-"}, "", 1},
     };
     for (const Case &c : cases) {

@@ -343,6 +343,13 @@ TEST_F(ShippedCatalogue, EveryMessageOfTheUtilityIsThereWithTheConversionsItsCal
     }
 }
 
+// The binding's stubs answer with their own copy of this text when the
+// interface cannot be loaded; the two must read alike.
+TEST_F(ShippedCatalogue, BindingFailureTextIsTheStubsText)
+{
+    EXPECT_STREQ(QALXcom_umsg(static_cast<unsigned>(QALX_BINDING_FAILED)), QALX_BINDING_FAILED_TEXT);
+}
+
 TEST(ConversionReader, ReadsFlagsWidthsPrecisionsLengthsAndPercent)
 {
     struct Case {

@@ -138,8 +138,22 @@ TEST(Catalogue, AFileThatCannotBeReadLeavesThePartNotStartedWithTheReason)
     EXPECT_EQ(QALXcom_init_ums_msg(1, root.c_str(), 0, 0), QALX_E_CATALOGUE);
     EXPECT_TRUE(starts_uninitialised(QALXcom_umsg(0x89ce80fbu)));
 
+    // A file above the limit of 1 MiB is not read at all.
     std::filesystem::remove(f.path("with%s percent/msg/english/utility.msg"));
-    f.write("with%s percent/msg/english/utility.msg", good);
+    // n bytes of comment lines.
+    auto comments = [](std::size_t n) {
+        std::string s;
+        while (s.size() < n)
+            s += std::string(63, '#') + "\n";
+        s.resize(n - 1);
+        return s + "\n";
+    };
+    f.write("with%s percent/msg/english/utility.msg", good + comments((1u << 20) - good.size() + 1));
+    EXPECT_EQ(QALXcom_init_ums_msg(1, root.c_str(), 0, 0), QALX_E_CATALOGUE);
+    EXPECT_NE(std::string(QALXcom_umsg(0x89ce80fbu)).find("larger than 1048576 bytes"), std::string::npos)
+        << QALXcom_umsg(0x89ce80fbu);
+
+    f.write("with%s percent/msg/english/utility.msg", good + comments((1u << 20) - good.size()));
     ASSERT_EQ(QALXcom_init_ums_msg(1, root.c_str(), 0, 0), 0) << qalca_text();
     EXPECT_STREQ(QALXcom_umsg(0x89ce80fbu), "Version heading");
 }

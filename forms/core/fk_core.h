@@ -8,6 +8,9 @@
 
 #include "fk_records.h"
 
+/* A dial keeps its range as a fraction of a full turn. */
+#define FK_TWO_PI 6.283185307179586
+
 /* ---- Memory ------------------------------------------------------------
  * Every block the library allocates goes through these, so that the count
  * of live blocks shows whether PN_exit (or a failed load) left anything.  */

@@ -20,6 +20,18 @@ GroupExt *fk_members(Gadget *g)
     return NULL;
 }
 
+ValueExt *fk_value_ext(Gadget *g)
+{
+    switch (g->type) {
+    case PN_SLIDER: return &fk_ext<SliderExt>(g)->v;
+    case PN_DIAL: return &fk_ext<DialExt>(g)->v;
+    case PN_GAUGE: return &fk_ext<GaugeExt>(g)->v;
+    case PN_SCROLL: return &fk_ext<ScrollExt>(g)->v;
+    case PN_SPIN: return &fk_ext<SpinExt>(g)->v;
+    default: return NULL;
+    }
+}
+
 Gadget *fk_gadget_alloc(Form *form, int type, int32_t label)
 {
     const FkTypeSteps *steps = fk_type_steps(type);

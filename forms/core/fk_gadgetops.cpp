@@ -15,7 +15,6 @@
 int fk_last_notification_type;
 
 #define FK_PASS_TEXT_MAX 10000          /* characters of a field row passed on */
-#define FK_TWO_PI 6.283185307179586
 
 /* ---- Small helpers ----------------------------------------------------- */
 
@@ -56,19 +55,6 @@ static int fk_is_static_type(int type)
 {
     return type == PN_TEXT || type == PN_LINE || type == PN_RECT || type == PN_SYM || type == PN_BEZEL ||
            type == PN_GROUP_BOX;
-}
-
-/* Value fields of the value types (each extension starts with them). */
-static ValueExt *fk_value_ext(Gadget *g)
-{
-    switch (g->type) {
-    case PN_SLIDER: return &fk_ext<SliderExt>(g)->v;
-    case PN_DIAL: return &fk_ext<DialExt>(g)->v;
-    case PN_GAUGE: return &fk_ext<GaugeExt>(g)->v;
-    case PN_SCROLL: return &fk_ext<ScrollExt>(g)->v;
-    case PN_SPIN: return &fk_ext<SpinExt>(g)->v;
-    default: return NULL;
-    }
 }
 
 static int fk_has_own_window(const Gadget *g)

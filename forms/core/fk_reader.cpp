@@ -18,7 +18,6 @@
 #define FK_MAGIC "PNform"
 #define FK_NONE_VALUE 14648     /* older files: "no label" */
 #define FK_MAX_DEPTH 64         /* nesting of groups, lists and columns */
-#define FK_TWO_PI 6.283185307179586
 
 struct FkIn {
     const uint8_t *data;
@@ -156,18 +155,6 @@ static void rd_skip_blocks(FkIn *in)
 }
 
 /* ---- Gadget records ---------------------------------------------------- */
-
-static ValueExt *fk_value_ext(Gadget *g)
-{
-    switch (g->type) {
-    case PN_SLIDER: return &fk_ext<SliderExt>(g)->v;
-    case PN_DIAL: return &fk_ext<DialExt>(g)->v;
-    case PN_GAUGE: return &fk_ext<GaugeExt>(g)->v;
-    case PN_SCROLL: return &fk_ext<ScrollExt>(g)->v;
-    case PN_SPIN: return &fk_ext<SpinExt>(g)->v;
-    default: return NULL;
-    }
-}
 
 /* What the reader (and the writer, before writing) clears by type. */
 static void fk_normalise(Gadget *g)

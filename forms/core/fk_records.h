@@ -161,5 +161,8 @@ template <typename T> inline const T *fk_ext(const Gadget *g) { return reinterpr
 
 /* The member list of a group or multi-column field; NULL for other types. */
 GroupExt *fk_members(Gadget *g);
+/* The value fields of a slider, dial, gauge, scroll bar or spin (each of
+   their extensions starts with them); NULL for other types. */
+ValueExt *fk_value_ext(Gadget *g);
 
 #endif

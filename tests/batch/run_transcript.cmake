@@ -77,6 +77,13 @@ endif()
 # schemas made by other runs (or by the demo) in the install tree never leak
 # into it. A case's .env may still name another.
 set(ENV{QAL_SCHEMA_FILE} "schemas.ini")
+# Native builds look for the debug control file in $TMPDIR: every case gets
+# its working directory there, so that a control file left in the session's
+# temporary directory never turns traces on. (Under Wine the prefix is the
+# build's own.)
+if(PLATFORM STREQUAL "native")
+  set(ENV{TMPDIR} "${WORK}")
+endif()
 if(EXISTS "${CASE}.env")
   read_case_file("${CASE}.env" text)
   split_lines("${text}" envs)
@@ -92,9 +99,7 @@ endif()
 set(control "")
 if(EXISTS "${CASE}.qalutl")
   if(NOT DEBUG_DIR)
-    # Native builds look for the control file in $TMPDIR.
-    set(DEBUG_DIR "${WORK}")
-    set(ENV{TMPDIR} "${WORK}")
+    set(DEBUG_DIR "${WORK}") # $TMPDIR of the run, set above
   endif()
   file(MAKE_DIRECTORY "${DEBUG_DIR}")
   read_case_file("${CASE}.qalutl" text)

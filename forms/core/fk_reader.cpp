@@ -101,6 +101,35 @@ static void rd_skip(FkIn *in, size_t n)
         in->pos += n;
 }
 
+/* A stretch of the file with a length of its own (a record, a block). */
+struct FkStretch {
+    size_t outer;               /* the cursor's size outside it */
+    size_t end;                 /* where reading goes on after it */
+};
+
+/* Starts a stretch of len bytes at the cursor: reads may not run past it.
+   A length that is negative or runs past what is left is no form.
+   Returns 0 (and starts nothing) on failure. */
+static int in_enter(FkIn *in, int32_t len, FkStretch *st)
+{
+    if (in->status != PN_SUCCESS)
+        return 0;
+    if (len < 0 || (size_t)len > in_left(in))
+        return in_fail(in, PN_NOT_A_FORM_FILE);
+    st->outer = in->size;
+    st->end = in->pos + (size_t)len;
+    in->size = st->end;
+    return 1;
+}
+
+/* Ends a stretch; what it leaves unread is passed over. */
+static void in_leave(FkIn *in, const FkStretch *st)
+{
+    in->size = st->outer;
+    if (in->status == PN_SUCCESS)
+        in->pos = st->end;
+}
+
 /* A counted string as an owned copy (fk_empty when empty or on failure). */
 static char *rd_str(FkIn *in)
 {
@@ -138,20 +167,11 @@ static int32_t rd_count_checked(FkIn *in, int32_t n, size_t min_item)
     return n;
 }
 
-/* Extension blocks: int16 tag, 0 ends; otherwise int32 length and data. */
-static void rd_skip_blocks(FkIn *in)
+/* An increment; a negative one stands for 1. */
+static double rd_increment(FkIn *in)
 {
-    while (in->status == PN_SUCCESS) {
-        int16_t tag = rd_i16(in);
-        if (tag == 0 || in->status != PN_SUCCESS)
-            return;
-        int32_t len = rd_i32(in);
-        if (len < 0) {
-            in_fail(in, PN_NOT_A_FORM_FILE);
-            return;
-        }
-        rd_skip(in, (size_t)len);
-    }
+    double inc = rd_f64(in);
+    return inc < 0 ? 1.0 : inc;
 }
 
 /* ---- Gadget records ---------------------------------------------------- */
@@ -182,8 +202,7 @@ static int32_t rd_label(FkIn *in)
     return in->version <= 4 ? rd_i16(in) : rd_i32(in);
 }
 
-static int rd_record_78(FkIn *in, Gadget *parent, int16_t type);
-static int rd_record_36(FkIn *in, Gadget *parent, int16_t type);
+static int rd_record(FkIn *in, Gadget *parent, int16_t type);
 static void rd_gadget_body_78(FkIn *in, Gadget *g);
 static void rd_gadget_body_36(FkIn *in, Gadget *g, int gadget_version);
 
@@ -215,29 +234,18 @@ static void rd_field_list(FkIn *in, Gadget *g, FieldExt *f)
     if (in->version >= 7) {
         int32_t len = rd_i32(in);
         int32_t label = rd_i32(in);
-        if (in->status != PN_SUCCESS)
+        FkStretch record;
+        if (!in_enter(in, len, &record))
             return;
-        if (len < 0 || (size_t)len > in_left(in)) {
-            in_fail(in, PN_NOT_A_FORM_FILE);
-            return;
-        }
         /* Only a field can serve as a field's list; anything else is
            passed over like a record of an unknown type. */
-        if (list_type != PN_FIELD) {
-            rd_skip(in, (size_t)len);
+        if (list_type == PN_FIELD)
+            list = fk_gadget_alloc(in->form, PN_FIELD, label);
+        if (list)
+            rd_gadget_body_78(in, list);
+        in_leave(in, &record);
+        if (!list)
             return;
-        }
-        list = fk_gadget_alloc(in->form, PN_FIELD, label);
-        if (!list) {
-            rd_skip(in, (size_t)len);
-            return;
-        }
-        size_t outer = in->size, end = in->pos + (size_t)len;
-        in->size = end;
-        rd_gadget_body_78(in, list);
-        in->size = outer;
-        if (in->status == PN_SUCCESS)
-            in->pos = end;
     } else {
         int16_t gadget_version = rd_i16(in);
         int32_t label = rd_label(in);
@@ -356,10 +364,7 @@ static void rd_multi_col(FkIn *in, Gadget *g)
             ended = 1;
             break;
         }
-        if (in->version >= 7)
-            rd_record_78(in, g, type);
-        else
-            rd_record_36(in, g, type);
+        rd_record(in, g, type);
     }
     in->depth--;
     if (in->status != PN_SUCCESS)
@@ -434,9 +439,7 @@ static void rd_type_section_78(FkIn *in, Gadget *g)
         s->v.display_flags = rd_i32(in);
         s->v.value_width = rd_u8(in);
         s->v.value_decimals = rd_u8(in);
-        s->v.increment = rd_f64(in);
-        if (s->v.increment < 0)
-            s->v.increment = 1.0;
+        s->v.increment = rd_increment(in);
         break;
     }
     case PN_TOGGLE:
@@ -460,9 +463,7 @@ static void rd_type_section_78(FkIn *in, Gadget *g)
         d->border_style = rd_u8(in);
         d->v.value_width = rd_u8(in);
         d->v.value_decimals = rd_u8(in);
-        d->v.increment = rd_f64(in);
-        if (d->v.increment < 0)
-            d->v.increment = 1.0;
+        d->v.increment = rd_increment(in);
         d->v.low_value = 0;
         break;
     }
@@ -475,11 +476,8 @@ static void rd_type_section_78(FkIn *in, Gadget *g)
     case PN_BUTTON: {
         ButtonExt *b = fk_ext<ButtonExt>(g);
         b->auto_popup = rd_u8(in);
-        if (rd_i8(in) != 0) {
-            char *s = rd_str(in);
-            fk_free_string(b->second_text);
-            b->second_text = s;
-        }
+        if (rd_i8(in) != 0)
+            rd_str_into(in, &b->second_text);
         break;
     }
     case PN_LINE:
@@ -566,27 +564,21 @@ static void rd_bitmap_block(FkIn *in, FkImage *im)
     im->bitmap_bits_size = (uint32_t)m;
 }
 
-static void rd_gadget_blocks(FkIn *in, Gadget *g)
+/* Extension blocks: int16 tag, 0 ends; otherwise int32 length and data.
+   Blocks 1 and 2 of gadget g are its off and on bitmaps; every other
+   block, and every block where g is NULL, is passed over. */
+static void rd_blocks(FkIn *in, Gadget *g)
 {
     while (in->status == PN_SUCCESS) {
         int16_t tag = rd_i16(in);
         if (tag == 0 || in->status != PN_SUCCESS)
             return;
-        int32_t len = rd_i32(in);
-        if (len < 0 || (size_t)len > in_left(in)) {
-            in_fail(in, PN_NOT_A_FORM_FILE);
+        FkStretch block;
+        if (!in_enter(in, rd_i32(in), &block))
             return;
-        }
-        size_t end = in->pos + (size_t)len;
-        if (tag == 1 || tag == 2) {
-            /* Read inside the block's own length, then continue after it. */
-            size_t outer = in->size;
-            in->size = end;
+        if (g && (tag == 1 || tag == 2))
             rd_bitmap_block(in, tag == 1 ? &g->off_image : &g->on_image);
-            in->size = outer;
-        }
-        if (in->status == PN_SUCCESS)
-            in->pos = end;
+        in_leave(in, &block);
     }
 }
 
@@ -628,10 +620,10 @@ static void rd_font_block(FkIn *in, Gadget *g)
     g->font_description = copy;
 }
 
-static void rd_gadget_body_78(FkIn *in, Gadget *g)
+/* Two runs of the gadget body that every version stores alike: the
+   rectangle, size, attributes and value ... */
+static void rd_gadget_place(FkIn *in, Gadget *g)
 {
-    g->pass_data = rd_i32(in);
-    g->next_in_sequence = rd_i32(in);
     g->x_low = rd_i16(in);
     g->y_low = rd_i16(in);
     g->x_high = rd_i16(in);
@@ -640,11 +632,11 @@ static void rd_gadget_body_78(FkIn *in, Gadget *g)
     g->height = rd_i16(in);
     g->attributes = g->default_attributes = (uint32_t)rd_i32(in);
     g->value = g->default_value = rd_f64(in);
-    g->symbol_x_scale = rd_i16(in);
-    g->symbol_y_scale = rd_i16(in);
-    rd_str_into(in, &g->text);
-    rd_str_into(in, &g->help_topic);
-    rd_str_into(in, &g->command);
+}
+
+/* ... and the symbols, colours and text style. */
+static void rd_gadget_look(FkIn *in, Gadget *g)
+{
     g->off_image.symbol_index = rd_u8(in);
     g->on_image.symbol_index = rd_u8(in);
     g->off_colour = rd_i8(in);
@@ -652,13 +644,26 @@ static void rd_gadget_body_78(FkIn *in, Gadget *g)
     g->off_colour2 = rd_i8(in);
     g->on_colour2 = rd_i8(in);
     g->text_style = rd_u8(in);
+}
+
+static void rd_gadget_body_78(FkIn *in, Gadget *g)
+{
+    g->pass_data = rd_i32(in);
+    g->next_in_sequence = rd_i32(in);
+    rd_gadget_place(in, g);
+    g->symbol_x_scale = rd_i16(in);
+    g->symbol_y_scale = rd_i16(in);
+    rd_str_into(in, &g->text);
+    rd_str_into(in, &g->help_topic);
+    rd_str_into(in, &g->command);
+    rd_gadget_look(in, g);
     g->justification = rd_u8(in);
     g->erase_colour = rd_i8(in);
     rd_str_into(in, &g->font_name);
     if (rd_i8(in) != 0)
         rd_font_block(in, g);
     rd_type_section_78(in, g);
-    rd_gadget_blocks(in, g);
+    rd_blocks(in, g);
     if (in->status != PN_SUCCESS)
         return;
     fk_normalise(g);
@@ -666,17 +671,35 @@ static void rd_gadget_body_78(FkIn *in, Gadget *g)
         fk_library_steps.make_gadget_font(g);
 }
 
-/* Group body of versions 7/8 (after type, length and label). */
-static void rd_group_body_78(FkIn *in, Gadget *g)
+/* Puts gadget g, just read, into parent; on any failure g is freed. */
+static int rd_adopt(FkIn *in, Gadget *parent, Gadget *g)
+{
+    if (in->status == PN_SUCCESS && fk_group_add(parent, g) != PN_SUCCESS)
+        in_fail(in, PN_NO_MEMORY);
+    if (in->status != PN_SUCCESS) {
+        fk_gadget_free(g);
+        return in->status;
+    }
+    return PN_SUCCESS;
+}
+
+/* The start of a group body in every version: the member count and the
+   two flags.  Returns the count. */
+static int rd_group_head(FkIn *in, Gadget *g)
 {
     GroupExt *m = fk_ext<GroupExt>(g);
     int count = (uint16_t)rd_i16(in);
     m->pass_off = rd_u8(in);
     m->single_select = rd_u8(in);
+    return count;
+}
+
+/* count member records of group g, each of at least min_record bytes. */
+static void rd_group_members(FkIn *in, Gadget *g, int count, size_t min_record)
+{
     if (in->status != PN_SUCCESS)
         return;
-    /* Every member record takes at least 10 bytes. */
-    if ((size_t)count > in_left(in) / 10) {
+    if ((size_t)count > in_left(in) / min_record) {
         in_fail(in, PN_NOT_A_FORM_FILE);
         return;
     }
@@ -687,9 +710,17 @@ static void rd_group_body_78(FkIn *in, Gadget *g)
     for (int i = 0; i < count && in->status == PN_SUCCESS; i++) {
         int16_t type = rd_i16(in);
         if (in->status == PN_SUCCESS)
-            rd_record_78(in, g, type);
+            rd_record(in, g, type);
     }
-    rd_skip_blocks(in);
+}
+
+/* Group body of versions 7/8 (after type, length and label). */
+static void rd_group_body_78(FkIn *in, Gadget *g)
+{
+    int count = rd_group_head(in, g);
+    /* Every member record takes at least 10 bytes. */
+    rd_group_members(in, g, count, 10);
+    rd_blocks(in, NULL);
 }
 
 /* One record of versions 7/8 whose type has been read; the gadget made
@@ -698,19 +729,17 @@ static int rd_record_78(FkIn *in, Gadget *parent, int16_t type)
 {
     int32_t len = rd_i32(in);
     int32_t label = rd_i32(in);
-    if (in->status != PN_SUCCESS)
+    /* The record may not run past its own length; what it leaves unread
+       up to that length is skipped, and so is a record of a type the
+       library cannot create. */
+    FkStretch record;
+    if (!in_enter(in, len, &record))
         return in->status;
-    if (len < 0 || (size_t)len > in_left(in))
-        return in_fail(in, PN_NOT_A_FORM_FILE), in->status;
     Gadget *g = fk_type_steps(type) ? fk_gadget_alloc(in->form, type, label) : NULL;
     if (!g) {
-        rd_skip(in, (size_t)len);
+        in_leave(in, &record);
         return in->status;
     }
-    /* The record may not run past its own length; what it leaves unread
-       up to that length is skipped. */
-    size_t outer = in->size, end = in->pos + (size_t)len;
-    in->size = end;
     if (++in->depth > FK_MAX_DEPTH)
         in_fail(in, PN_NOT_A_FORM_FILE);
     else if (type == PN_GROUP)
@@ -718,16 +747,8 @@ static int rd_record_78(FkIn *in, Gadget *parent, int16_t type)
     else
         rd_gadget_body_78(in, g);
     in->depth--;
-    in->size = outer;
-    if (in->status == PN_SUCCESS)
-        in->pos = end;
-    if (in->status == PN_SUCCESS && fk_group_add(parent, g) != PN_SUCCESS)
-        in_fail(in, PN_NO_MEMORY);
-    if (in->status != PN_SUCCESS) {
-        fk_gadget_free(g);
-        return in->status;
-    }
-    return PN_SUCCESS;
+    in_leave(in, &record);
+    return rd_adopt(in, parent, g);
 }
 
 /* ---- Versions 3 to 6 --------------------------------------------------- */
@@ -745,9 +766,7 @@ static void rd_tagged_values(FkIn *in, Gadget *g, FkTagged *t)
             return;
         switch (tag) {
         case 1: {
-            double inc = rd_f64(in);
-            if (inc < 0)
-                inc = 1.0;
+            double inc = rd_increment(in);
             if (v)
                 v->increment = inc;
             break;
@@ -814,11 +833,8 @@ static void rd_type_section_36(FkIn *in, Gadget *g, int gadget_version, int seco
     case PN_BUTTON: {
         ButtonExt *b = fk_ext<ButtonExt>(g);
         b->auto_popup = rd_u8(in);
-        if (second_text) {
-            char *s = rd_str(in);
-            fk_free_string(b->second_text);
-            b->second_text = s;
-        }
+        if (second_text)
+            rd_str_into(in, &b->second_text);
         break;
     }
     case PN_LINE:
@@ -853,14 +869,7 @@ static void rd_gadget_body_36(FkIn *in, Gadget *g, int gadget_version)
     g->pass_data = pass == FK_NONE_VALUE ? -1 : pass;
     g->next_in_sequence = rd_label(in);
     int second_text = rd_i16(in) != 0;
-    g->x_low = rd_i16(in);
-    g->y_low = rd_i16(in);
-    g->x_high = rd_i16(in);
-    g->y_high = rd_i16(in);
-    g->width = rd_i16(in);
-    g->height = rd_i16(in);
-    g->attributes = g->default_attributes = (uint32_t)rd_i32(in);
-    g->value = g->default_value = rd_f64(in);
+    rd_gadget_place(in, g);
     g->point_size = rd_i16(in);
     g->symbol_x_scale = rd_i16(in);
     g->symbol_y_scale = rd_i16(in);
@@ -868,13 +877,7 @@ static void rd_gadget_body_36(FkIn *in, Gadget *g, int gadget_version)
     rd_str_into(in, &g->help_topic);
     rd_str_into(in, &g->command);
     rd_str_into(in, &g->font_name);
-    g->off_image.symbol_index = rd_u8(in);
-    g->on_image.symbol_index = rd_u8(in);
-    g->off_colour = rd_i8(in);
-    g->on_colour = rd_i8(in);
-    g->off_colour2 = rd_i8(in);
-    g->on_colour2 = rd_i8(in);
-    g->text_style = rd_u8(in);
+    rd_gadget_look(in, g);
     rd_type_section_36(in, g, gadget_version, second_text, &t);
     if (in->status == PN_SUCCESS)
         fk_normalise(g);
@@ -882,27 +885,10 @@ static void rd_gadget_body_36(FkIn *in, Gadget *g, int gadget_version)
 
 static void rd_group_body_36(FkIn *in, Gadget *g)
 {
-    GroupExt *m = fk_ext<GroupExt>(g);
-    int count = (uint16_t)rd_i16(in);
-    m->pass_off = rd_u8(in);
-    m->single_select = rd_u8(in);
+    int count = rd_group_head(in, g);
     rd_skip(in, in->version == 3 ? 8 : 2);
-    if (in->status != PN_SUCCESS)
-        return;
     /* Every member header takes at least 6 bytes. */
-    if ((size_t)count > in_left(in) / 6) {
-        in_fail(in, PN_NOT_A_FORM_FILE);
-        return;
-    }
-    if (fk_group_init_slots(g, count) != PN_SUCCESS) {
-        in_fail(in, PN_NO_MEMORY);
-        return;
-    }
-    for (int i = 0; i < count && in->status == PN_SUCCESS; i++) {
-        int16_t type = rd_i16(in);
-        if (in->status == PN_SUCCESS)
-            rd_record_36(in, g, type);
-    }
+    rd_group_members(in, g, count, 6);
 }
 
 /* One record of versions 3 to 6 whose type has been read.  A type the
@@ -923,13 +909,14 @@ static int rd_record_36(FkIn *in, Gadget *parent, int16_t type)
     else
         rd_gadget_body_36(in, g, gadget_version);
     in->depth--;
-    if (in->status == PN_SUCCESS && fk_group_add(parent, g) != PN_SUCCESS)
-        in_fail(in, PN_NO_MEMORY);
-    if (in->status != PN_SUCCESS) {
-        fk_gadget_free(g);
-        return in->status;
-    }
-    return PN_SUCCESS;
+    return rd_adopt(in, parent, g);
+}
+
+/* One record whose type has been read, in the layout of the file's
+   version; the gadget made becomes a member of parent. */
+static int rd_record(FkIn *in, Gadget *parent, int16_t type)
+{
+    return in->version >= 7 ? rd_record_78(in, parent, type) : rd_record_36(in, parent, type);
 }
 
 static void rd_gadget_list(FkIn *in, Gadget *root)
@@ -938,10 +925,7 @@ static void rd_gadget_list(FkIn *in, Gadget *root)
         int16_t type = rd_i16(in);
         if (in->status != PN_SUCCESS || type == -1)
             return;
-        if (in->version >= 7)
-            rd_record_78(in, root, type);
-        else
-            rd_record_36(in, root, type);
+        rd_record(in, root, type);
     }
 }
 
@@ -1020,7 +1004,7 @@ static int rd_form_section_8(FkIn *in, Form *f, int32_t *default_label)
     rd_description(in, f);
     f->start_gadget = rd_i32(in);
     int count = (uint16_t)rd_i16(in);
-    rd_skip_blocks(in);
+    rd_blocks(in, NULL);
     return count;
 }
 

@@ -101,13 +101,6 @@ int ncmp_ic(const char *a, const char *b, int n)
     return QALXcom_strncmp_ic(a, b, n);
 }
 
-bool blank_text(const char *p)
-{
-    while (*p == ' ' || *p == '\t')
-        p++;
-    return *p == '\0';
-}
-
 void help_sink(void *, const char *text, std::size_t)
 {
     QALuco_out("%s\n", text);
@@ -211,7 +204,10 @@ void QALbtc_decode(std::intptr_t argument)
     const char *rest = reinterpret_cast<const char *>(argument);
     QALUCO_TRACE(QALuco_debug_btc, "QALbtc_decode(%s)\n", rest);
     static char text[QALBTC_STMT_SIZE];
-    if (blank_text(rest)) {
+    // Only a rest that is really empty asks for the code: "decode ; help"
+    // leaves a blank, and prompting then would take the next line of the
+    // input as the code.
+    if (rest[0] == '\0') {
         if (!QALbtc_in_read_file()) {
             QALuco_out("%s", QALuco_msg(0x89cea22bu));
             std::fflush(QALbtc_outfp ? QALbtc_outfp : stdout);

@@ -427,18 +427,45 @@ static void rd_native(FkIn *in, Gadget *g)
     }
 }
 
+/* Display flags: an int32 from version 7 on, a byte before. */
+static int32_t rd_display_flags(FkIn *in)
+{
+    return in->version >= 7 ? rd_i32(in) : rd_i8(in);
+}
+
+/* The slider and dial sections as far as every version has them
+   (versions 7/8 go on with the increment). */
+static void rd_slider_section(FkIn *in, SliderExt *s)
+{
+    s->orientation = rd_u8(in);
+    s->v.low_value = rd_f64(in);
+    s->v.high_value = rd_f64(in);
+    s->v.display_flags = rd_display_flags(in);
+    s->v.value_width = rd_u8(in);
+    s->v.value_decimals = rd_u8(in);
+}
+
+static void rd_dial_section(FkIn *in, DialExt *d)
+{
+    d->direction = rd_i8(in);
+    d->zero_location = rd_f64(in);
+    d->range_fraction = rd_f64(in);
+    d->v.high_value = d->range_fraction * FK_TWO_PI;
+    d->tick_count = rd_i32(in);
+    d->v.display_flags = rd_display_flags(in);
+    d->border_style = rd_u8(in);
+    d->v.value_width = rd_u8(in);
+    d->v.value_decimals = rd_u8(in);
+    d->v.low_value = 0;
+}
+
 /* Type section of versions 7 and 8. */
 static void rd_type_section_78(FkIn *in, Gadget *g)
 {
     switch (g->type) {
     case PN_SLIDER: {
         SliderExt *s = fk_ext<SliderExt>(g);
-        s->orientation = rd_u8(in);
-        s->v.low_value = rd_f64(in);
-        s->v.high_value = rd_f64(in);
-        s->v.display_flags = rd_i32(in);
-        s->v.value_width = rd_u8(in);
-        s->v.value_decimals = rd_u8(in);
+        rd_slider_section(in, s);
         s->v.increment = rd_increment(in);
         break;
     }
@@ -454,17 +481,8 @@ static void rd_type_section_78(FkIn *in, Gadget *g)
         break;
     case PN_DIAL: {
         DialExt *d = fk_ext<DialExt>(g);
-        d->direction = rd_i8(in);
-        d->zero_location = rd_f64(in);
-        d->range_fraction = rd_f64(in);
-        d->v.high_value = d->range_fraction * FK_TWO_PI;
-        d->tick_count = rd_i32(in);
-        d->v.display_flags = rd_i32(in);
-        d->border_style = rd_u8(in);
-        d->v.value_width = rd_u8(in);
-        d->v.value_decimals = rd_u8(in);
+        rd_dial_section(in, d);
         d->v.increment = rd_increment(in);
-        d->v.low_value = 0;
         break;
     }
     case PN_TEXT: {
@@ -797,31 +815,14 @@ static void rd_type_section_36(FkIn *in, Gadget *g, int gadget_version, int seco
 {
     switch (g->type) {
     case PN_SLIDER: {
-        SliderExt *s = fk_ext<SliderExt>(g);
         if (gadget_version < 5)
             g->on_colour = PN_BLACK;
-        s->orientation = rd_u8(in);
-        s->v.low_value = rd_f64(in);
-        s->v.high_value = rd_f64(in);
-        s->v.display_flags = rd_i8(in);
-        s->v.value_width = rd_u8(in);
-        s->v.value_decimals = rd_u8(in);
+        rd_slider_section(in, fk_ext<SliderExt>(g));
         break;
     }
-    case PN_DIAL: {
-        DialExt *d = fk_ext<DialExt>(g);
-        d->direction = rd_i8(in);
-        d->zero_location = rd_f64(in);
-        d->range_fraction = rd_f64(in);
-        d->v.high_value = d->range_fraction * FK_TWO_PI;
-        d->tick_count = rd_i32(in);
-        d->v.display_flags = rd_i8(in);
-        d->border_style = rd_u8(in);
-        d->v.value_width = rd_u8(in);
-        d->v.value_decimals = rd_u8(in);
-        d->v.low_value = 0;
+    case PN_DIAL:
+        rd_dial_section(in, fk_ext<DialExt>(g));
         break;
-    }
     case PN_TEXT: {
         TextExt *x = fk_ext<TextExt>(g);
         rd_skip(in, 2);

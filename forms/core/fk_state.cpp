@@ -36,6 +36,22 @@ const char *fk_form_class_name(void)
     return fk_lib.class_name;
 }
 
+/* Grows the array *block of *capacity items, count of them in use, by
+   growth zeroed items.  PN_NO_MEMORY leaves it as it was. */
+template <typename T> static int fk_grow(T **block, int *capacity, int count, int growth)
+{
+    int grown = *capacity + growth;
+    T *bigger = (T *)fk_alloc_array((size_t)grown, sizeof(T));
+    if (!bigger)
+        return PN_NO_MEMORY;
+    if (count)
+        memcpy(bigger, *block, (size_t)count * sizeof(T));
+    fk_free(*block);
+    *block = bigger;
+    *capacity = grown;
+    return PN_SUCCESS;
+}
+
 /* ---- Registry ---------------------------------------------------------- */
 
 static int fk_registry_create(void)
@@ -57,15 +73,10 @@ int fk_registry_add(Form *form)
             return PN_SUCCESS;
         }
     }
-    int grown = fk_lib.registry_slots + FK_REGISTRY_GROWTH;
-    Form **slots = (Form **)fk_alloc_array((size_t)grown, sizeof(Form *));
-    if (!slots)
+    int full = fk_lib.registry_slots;
+    if (fk_grow(&fk_lib.registry, &fk_lib.registry_slots, full, FK_REGISTRY_GROWTH) != PN_SUCCESS)
         return PN_NO_MEMORY;
-    memcpy(slots, fk_lib.registry, fk_lib.registry_slots * sizeof(Form *));
-    slots[fk_lib.registry_slots] = form;
-    fk_free(fk_lib.registry);
-    fk_lib.registry = slots;
-    fk_lib.registry_slots = grown;
+    fk_lib.registry[full] = form;
     return PN_SUCCESS;
 }
 
@@ -94,17 +105,10 @@ int fk_displayed_append(Form *form)
     for (int i = 0; i < fk_lib.displayed_count; i++)
         if (fk_lib.displayed[i] == form)
             return PN_SUCCESS;
-    if (fk_lib.displayed_count == fk_lib.displayed_capacity) {
-        int grown = fk_lib.displayed_capacity + FK_DISPLAYED_GROWTH;
-        Form **list = (Form **)fk_alloc_array((size_t)grown, sizeof(Form *));
-        if (!list)
-            return PN_NO_MEMORY;
-        if (fk_lib.displayed_count)
-            memcpy(list, fk_lib.displayed, fk_lib.displayed_count * sizeof(Form *));
-        fk_free(fk_lib.displayed);
-        fk_lib.displayed = list;
-        fk_lib.displayed_capacity = grown;
-    }
+    if (fk_lib.displayed_count == fk_lib.displayed_capacity &&
+        fk_grow(&fk_lib.displayed, &fk_lib.displayed_capacity, fk_lib.displayed_count, FK_DISPLAYED_GROWTH) !=
+            PN_SUCCESS)
+        return PN_NO_MEMORY;
     /* A temporary window makes every form shown before it inactive. */
     if (form->attributes & PN_TEMPORARY_WINDOW)
         for (int i = fk_lib.displayed_count - 1; i >= 0; i--)
@@ -144,17 +148,9 @@ void fk_path_free(FkPathList *list)
 
 static int fk_path_push(FkPathList *list, const char *piece, size_t n)
 {
-    if (list->count == list->capacity) {
-        int grown = list->capacity + FK_PATH_GROWTH;
-        char(*entries)[FK_PATH_ENTRY] = (char(*)[FK_PATH_ENTRY])fk_alloc_array((size_t)grown, FK_PATH_ENTRY);
-        if (!entries)
-            return PN_NO_MEMORY;
-        if (list->count)
-            memcpy(entries, list->entries, (size_t)list->count * FK_PATH_ENTRY);
-        fk_free(list->entries);
-        list->entries = entries;
-        list->capacity = grown;
-    }
+    if (list->count == list->capacity &&
+        fk_grow(&list->entries, &list->capacity, list->count, FK_PATH_GROWTH) != PN_SUCCESS)
+        return PN_NO_MEMORY;
     memcpy(list->entries[list->count], piece, n);
     list->entries[list->count][n] = '\0';
     list->count++;

@@ -8,12 +8,6 @@
 namespace qaldb {
 namespace {
 
-struct Turn {
-    TicketLock &lock;
-    Turn(TicketLock &l, unsigned ticket) : lock(l) { lock.wait(ticket); }
-    ~Turn() { lock.release(); }
-};
-
 // Gives up a ticket that will never run, in its turn, so later calls on the
 // statement are not held up.
 void skip_ticket(const std::shared_ptr<Statement> &s, unsigned ticket)

@@ -93,6 +93,16 @@ private:
     unsigned serving_ = 0;
 };
 
+// Holds a statement's turn (a ticket taken in call order) for the length of
+// one operation.
+struct Turn {
+    TicketLock &lock;
+    Turn(TicketLock &l, unsigned ticket) : lock(l) { lock.wait(ticket); }
+    ~Turn() { lock.release(); }
+    Turn(const Turn &) = delete;
+    Turn &operator=(const Turn &) = delete;
+};
+
 struct SchemaCommand; // schemas.cpp
 
 struct Statement {

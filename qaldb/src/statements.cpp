@@ -41,13 +41,6 @@ void TicketLock::release()
 
 namespace {
 
-// Holds a statement's turn for the length of one operation.
-struct Turn {
-    TicketLock &lock;
-    Turn(TicketLock &l, unsigned ticket) : lock(l) { lock.wait(ticket); }
-    ~Turn() { lock.release(); }
-};
-
 // --- Declared types ---------------------------------------------------------
 
 bool has(const std::string &s, const char *part) { return s.find(part) != std::string::npos; }

@@ -919,6 +919,31 @@ Outcome op_execute_immediate(const std::string &text, const std::string &schema,
     return o;
 }
 
+namespace {
+
+// One call's operation on a statement, in the call's turn (its ticket is
+// taken here, so calls on one statement run in the order they were made).
+// Asynchronously the operation starts on a worker and *async_id receives
+// its id; otherwise it runs now, under the turn, and its outcome becomes
+// the call's.
+void run_in_turn(const std::shared_ptr<Statement> &s, int mode, int *async_id, const char *name,
+                 std::function<Outcome()> operation)
+{
+    unsigned ticket = s->lock.take();
+    if (mode == QALX_MODE_ASYNC) {
+        *async_id = start_async(s, ticket, name, std::move(operation));
+        set_sqlcode_only(0);
+        return;
+    }
+    Outcome o;
+    {
+        Turn turn(s->lock, ticket);
+        o = capture(operation, s->text);
+    }
+    set_outcome(o);
+}
+
+} // namespace
 } // namespace qaldb
 
 using namespace qaldb;
@@ -987,20 +1012,10 @@ int QALXAPI QALXint_execute(short *stmt_id, int *async_id, sqlda *input, int mod
         // caller's thread.
         if (!s->schema_command)
             require_schema_grant(s->schema);
-        unsigned ticket = s->lock.take();
-        if (mode == QALX_MODE_ASYNC) {
-            // The descriptor's values are read by the worker: the caller
-            // keeps them unchanged until the statement completes.
-            *async_id = start_async(s, ticket, "execute", [s, input] { return op_execute(s, input, true); });
-            set_sqlcode_only(0);
-            return;
-        }
-        Outcome o;
-        {
-            Turn turn(s->lock, ticket);
-            o = capture([&] { return op_execute(s, input, false); }, s->text);
-        }
-        set_outcome(o);
+        // Asynchronously the descriptor's values are read by the worker: the
+        // caller keeps them unchanged until the statement completes.
+        bool keep_input = mode == QALX_MODE_ASYNC;
+        run_in_turn(s, mode, async_id, "execute", [s, input, keep_input] { return op_execute(s, input, keep_input); });
     }, text.c_str());
 }
 
@@ -1033,14 +1048,13 @@ int QALXAPI QALXint_execute_immediate(short *stmt_id, int *async_id, const char 
             short id = store_statement(s);
             if (stmt_id)
                 *stmt_id = id;
-            unsigned ticket = s->lock.take();
             try {
-                *async_id = start_async(s, ticket, "execute immediate", [t, schema, conn] { return op_execute_immediate(t, schema, conn); });
+                run_in_turn(s, mode, async_id, "execute immediate",
+                            [t, schema, conn] { return op_execute_immediate(t, schema, conn); });
             } catch (...) {
-                op_clear(s);
+                op_clear(s); // the work never started: its statement id is free again
                 throw;
             }
-            set_sqlcode_only(0);
             return;
         }
         if (stmt_id)
@@ -1061,18 +1075,7 @@ int QALXAPI QALXint_fetch(short stmt_id, int *async_id, sqlda *output, int orien
         check_mode(mode, async_id);
         std::shared_ptr<Statement> s = find_statement(stmt_id);
         text = s->text;
-        unsigned ticket = s->lock.take();
-        if (mode == QALX_MODE_ASYNC) {
-            *async_id = start_async(s, ticket, "fetch", [s, output] { return op_fetch(s, output); });
-            set_sqlcode_only(0);
-            return;
-        }
-        Outcome o;
-        {
-            Turn turn(s->lock, ticket);
-            o = capture([&] { return op_fetch(s, output); }, s->text);
-        }
-        set_outcome(o);
+        run_in_turn(s, mode, async_id, "fetch", [s, output] { return op_fetch(s, output); });
     }, text.c_str());
 }
 
@@ -1083,18 +1086,7 @@ int QALXAPI QALXint_close(short stmt_id, int *async_id, int mode)
         require_initialized();
         check_mode(mode, async_id);
         std::shared_ptr<Statement> s = find_statement(stmt_id);
-        unsigned ticket = s->lock.take();
-        if (mode == QALX_MODE_ASYNC) {
-            *async_id = start_async(s, ticket, "close", [s] { return op_close(s); });
-            set_sqlcode_only(0);
-            return;
-        }
-        Outcome o;
-        {
-            Turn turn(s->lock, ticket);
-            o = capture([&] { return op_close(s); }, s->text);
-        }
-        set_outcome(o);
+        run_in_turn(s, mode, async_id, "close", [s] { return op_close(s); });
     });
 }
 
@@ -1107,20 +1099,9 @@ int QALXAPI QALXint_clear(short *stmt_id, int *async_id, int mode)
             fail(QALX_E_BAD_ARGUMENT, "no statement id");
         check_mode(mode, async_id);
         std::shared_ptr<Statement> s = find_statement(*stmt_id);
-        unsigned ticket = s->lock.take();
-        if (mode == QALX_MODE_ASYNC) {
-            *async_id = start_async(s, ticket, "clear", [s] { return op_clear(s); });
-            *stmt_id = -1;
-            set_sqlcode_only(0);
-            return;
-        }
-        Outcome o;
-        {
-            Turn turn(s->lock, ticket);
-            o = capture([&] { return op_clear(s); }, s->text);
-        }
+        run_in_turn(s, mode, async_id, "clear", [s] { return op_clear(s); });
+        // Also when the clear failed; not when it could not start.
         *stmt_id = -1;
-        set_outcome(o);
     });
 }
 

@@ -104,6 +104,19 @@ int fk_group_init_slots(Gadget *group, int slot_count);
 
 /* The gadget labelled label (0: the root group), NULL when none. */
 Gadget *fk_find_gadget(Form *form, int32_t label);
+/* The handle checks of the gadget exports: *g becomes the gadget labelled
+   label of a registered form.  PN_INVALID_FORM for a bad form handle,
+   PN_NO_SUCH_GADGET for an unknown label. */
+int fk_resolve_gadget(Form *form, int label, Gadget **g);
+/* Declares g in an export and returns the status of a bad handle or
+   label from it. */
+#define FK_GADGET(form, label, g)                              \
+    Gadget *g = NULL;                                          \
+    do {                                                       \
+        int resolve_status_ = fk_resolve_gadget(form, label, &g); \
+        if (resolve_status_ != PN_SUCCESS)                     \
+            return resolve_status_;                            \
+    } while (0)
 typedef int (*FkMemberOp)(Gadget *member, void *arg1, void *arg2);
 /* Applies op to every member of group in slot order (nothing when asked to
    respect the pass-off flag and it is set).  A group labelled 0 stands for

@@ -178,6 +178,14 @@ Gadget *fk_find_gadget(Form *form, int32_t label)
     return fk_find_below(form->root, label);
 }
 
+int fk_resolve_gadget(Form *form, int label, Gadget **g)
+{
+    if (!fk_registry_contains(form))
+        return PN_INVALID_FORM;
+    *g = fk_find_gadget(form, label);
+    return *g ? PN_SUCCESS : PN_NO_SUCH_GADGET;
+}
+
 void fk_apply_to_members(Gadget *group, int respect_pass_off, FkMemberOp op, void *arg1, void *arg2)
 {
     if (group && group->label == 0 && group->form)

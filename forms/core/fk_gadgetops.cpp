@@ -23,24 +23,6 @@ static const FkTypeSteps *fk_steps_of(const Gadget *g)
     return fk_type_steps(g->type);
 }
 
-/* Looks the gadget up after checking the form; the status of a bad handle
-   or label otherwise. */
-static int fk_resolve(Form *form, int label, Gadget **g)
-{
-    if (!fk_registry_contains(form))
-        return PN_INVALID_FORM;
-    *g = fk_find_gadget(form, label);
-    return *g ? PN_SUCCESS : PN_NO_SUCH_GADGET;
-}
-
-#define FK_GADGET(form, label, g)                  \
-    Gadget *g = NULL;                              \
-    do {                                           \
-        int resolve_status_ = fk_resolve(form, label, &g); \
-        if (resolve_status_ != PN_SUCCESS)         \
-            return resolve_status_;                \
-    } while (0)
-
 static int fk_is_group(const Gadget *g)
 {
     return g->type == PN_GROUP;

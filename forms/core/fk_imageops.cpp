@@ -8,22 +8,6 @@
 
 #include "fk_core.h"
 
-static int fk_image_gadget(Form *form, int label, Gadget **g)
-{
-    if (!fk_registry_contains(form))
-        return PN_INVALID_FORM;
-    *g = fk_find_gadget(form, label);
-    return *g ? PN_SUCCESS : PN_NO_SUCH_GADGET;
-}
-
-#define FK_IMAGE_GADGET(form, label, g)                         \
-    Gadget *g = NULL;                                           \
-    do {                                                        \
-        int image_status_ = fk_image_gadget(form, label, &g);   \
-        if (image_status_ != PN_SUCCESS)                        \
-            return image_status_;                               \
-    } while (0)
-
 /* Types that show an off picture, and the one that shows an on picture. */
 static int fk_takes_off_bitmap(int type)
 {
@@ -46,7 +30,7 @@ static int fk_image_changed(Gadget *g)
 
 extern "C" int PNg_set_symbol_file(Form *form, int label, const char *name)
 {
-    FK_IMAGE_GADGET(form, label, g);
+    FK_GADGET(form, label, g);
     if (fk_set_string(&g->font_name, name) != PN_SUCCESS)
         return PN_NO_MEMORY;
     return fk_gadget_refinish(g);
@@ -54,7 +38,7 @@ extern "C" int PNg_set_symbol_file(Form *form, int label, const char *name)
 
 extern "C" int PNg_get_symbol_file(Form *form, int label, char *name)
 {
-    FK_IMAGE_GADGET(form, label, g);
+    FK_GADGET(form, label, g);
     if (!name)
         return PN_INVALID_VALUE;
     strcpy(name, g->font_name ? g->font_name : "");
@@ -63,7 +47,7 @@ extern "C" int PNg_get_symbol_file(Form *form, int label, char *name)
 
 static int fk_set_index(Form *form, int label, int index, int on)
 {
-    FK_IMAGE_GADGET(form, label, g);
+    FK_GADGET(form, label, g);
     /* The index is a byte in the record and in the form file. */
     if (index < 0 || index > 255)
         return PN_INVALID_VALUE;
@@ -73,7 +57,7 @@ static int fk_set_index(Form *form, int label, int index, int on)
 
 static int fk_get_index(Form *form, int label, int *index, int on)
 {
-    FK_IMAGE_GADGET(form, label, g);
+    FK_GADGET(form, label, g);
     if (!index)
         return PN_INVALID_VALUE;
     *index = (on ? g->on_image : g->off_image).symbol_index;
@@ -107,7 +91,7 @@ static int fk_set_names(FkImage *im, const char *module, const char *bitmap)
 
 static int fk_set_bitmap(Form *form, int label, const char *module, const char *bitmap, int on)
 {
-    FK_IMAGE_GADGET(form, label, g);
+    FK_GADGET(form, label, g);
     if (!(on ? fk_takes_on_bitmap(g->type) : fk_takes_off_bitmap(g->type)))
         return PN_WRONG_GADGET_TYPE;
     if (fk_set_names(on ? &g->on_image : &g->off_image, module, bitmap) != PN_SUCCESS)
@@ -127,7 +111,7 @@ extern "C" int PNg_set_on_bitmap(Form *form, int label, const char *module, cons
 
 static int fk_get_bitmap(Form *form, int label, char *module, char *bitmap, int on)
 {
-    FK_IMAGE_GADGET(form, label, g);
+    FK_GADGET(form, label, g);
     if (!module || !bitmap)
         return PN_INVALID_VALUE;
     const FkImage *im = on ? &g->on_image : &g->off_image;
@@ -148,7 +132,7 @@ extern "C" int PNg_get_on_bitmap(Form *form, int label, char *module, char *bitm
 
 static int fk_bitmap_lengths(Form *form, int label, int *module_len, int *bitmap_len, int on)
 {
-    FK_IMAGE_GADGET(form, label, g);
+    FK_GADGET(form, label, g);
     if (!module_len || !bitmap_len)
         return PN_INVALID_VALUE;
     const FkImage *im = on ? &g->on_image : &g->off_image;
@@ -197,7 +181,7 @@ static uint64_t fk_pixel_bytes(const BITMAPINFOHEADER *h)
 
 static int fk_set_bitmap_data(Form *form, int label, const char *name, const void *info, const void *bits, int on)
 {
-    FK_IMAGE_GADGET(form, label, g);
+    FK_GADGET(form, label, g);
     if (!(on ? fk_takes_on_bitmap(g->type) : fk_takes_off_bitmap(g->type)))
         return PN_WRONG_GADGET_TYPE;
     if (!info || !bits)

@@ -397,9 +397,8 @@ extern "C" int PNf_is_valid(Form *form)
 
 extern "C" int PNg_is_valid(Form *form, int label)
 {
-    if (!fk_registry_contains(form))
-        return PN_INVALID_FORM;
-    return fk_find_gadget(form, label) ? PN_SUCCESS : PN_NO_SUCH_GADGET;
+    Gadget *g;
+    return fk_resolve_gadget(form, label, &g);
 }
 
 extern "C" int PN_get_form_by_name(const char *name, Form **form)

@@ -79,6 +79,31 @@ void shutdown_all()
     close_all_connections();
 }
 
+// One listing of the interface's state: the heading line, then what
+// `body` prints. Returns QALX_E_BAD_ARGUMENT without an output routine.
+template <class F> int listing(QALXprint_fn out, const char *heading, F &&body)
+{
+    if (!out)
+        return QALX_E_BAD_ARGUMENT;
+    out("\n%s:\n", heading);
+    body();
+    return 0;
+}
+
+// The statements in use, taken under the state lock and printed after it
+// (as open_connections does), so that an output routine may call the
+// interface.
+std::vector<std::shared_ptr<Statement>> statements_in_use()
+{
+    State &st = state();
+    std::vector<std::shared_ptr<Statement>> list;
+    std::lock_guard<std::mutex> g(st.mx);
+    for (const auto &s : st.statements)
+        if (s)
+            list.push_back(s);
+    return list;
+}
+
 int print_sqlda(QALXprint_fn out, const sqlda *d, const char *what)
 {
     if (!out || !d)
@@ -422,133 +447,99 @@ int QALXAPI QALXcom_output_db_info(QALXprint_fn out, const QALXdb_info *d, int i
 
 int QALXAPI QALXint_show_app_stmts(QALXprint_fn out)
 {
-    if (!out)
-        return QALX_E_BAD_ARGUMENT;
-    State &st = state();
-    std::vector<std::shared_ptr<Statement>> list;
-    {
-        std::lock_guard<std::mutex> g(st.mx);
-        for (const auto &s : st.statements)
-            if (s)
-                list.push_back(s);
-    }
-    out("\nAPPLICATION STATEMENTS:\n");
-    for (const auto &s : list)
-        out("Statement %d: schema %s, %d parameters, %d columns%s\n\t%s\n", s->id,
-            s->schema_command ? "(schema statement)" : s->schema.c_str(), static_cast<int>(s->params.size()),
-            static_cast<int>(s->columns.size()),
-            s->immediate ? ", asynchronous execute immediate" : "", s->text.c_str());
-    set_sqlcode_only(0);
-    return 0;
+    int rc = listing(out, "APPLICATION STATEMENTS", [&] {
+        for (const auto &s : statements_in_use())
+            out("Statement %d: schema %s, %d parameters, %d columns%s\n\t%s\n", s->id,
+                s->schema_command ? "(schema statement)" : s->schema.c_str(), static_cast<int>(s->params.size()),
+                static_cast<int>(s->columns.size()),
+                s->immediate ? ", asynchronous execute immediate" : "", s->text.c_str());
+    });
+    if (rc == 0)
+        set_sqlcode_only(0);
+    return rc;
 }
 
 int QALXAPI QALXint_show_async_stmts(QALXprint_fn out)
 {
-    if (!out)
-        return QALX_E_BAD_ARGUMENT;
-    State &st = state();
-    out("\nASYNCHRONOUS STATEMENTS:\n");
-    std::lock_guard<std::mutex> g(st.mx);
-    for (int i = 0; i < QALX_MAX_TRANSACTIONS; ++i) {
-        const AsyncSlot &a = st.async[i];
-        if (!a.used)
-            continue;
-        out("Async id %d: %s of statement %d, %s", i, a.operation.c_str(), a.stmt_id,
-            !a.done ? "running" : a.outcome.sqlcode < 0 ? "failed" : a.outcome.sqlcode == 100 ? "end of data" : "complete");
-        if (a.done)
-            out(" (sqlcode %d)", a.outcome.sqlcode);
-        out("\n");
-    }
-    return 0;
+    return listing(out, "ASYNCHRONOUS STATEMENTS", [&] {
+        State &st = state();
+        std::lock_guard<std::mutex> g(st.mx);
+        for (int i = 0; i < QALX_MAX_TRANSACTIONS; ++i) {
+            const AsyncSlot &a = st.async[i];
+            if (!a.used)
+                continue;
+            out("Async id %d: %s of statement %d, %s", i, a.operation.c_str(), a.stmt_id,
+                !a.done ? "running" : a.outcome.sqlcode < 0 ? "failed" : a.outcome.sqlcode == 100 ? "end of data" : "complete");
+            if (a.done)
+                out(" (sqlcode %d)", a.outcome.sqlcode);
+            out("\n");
+        }
+    });
 }
 
 int QALXAPI QALXint_show_app_memory(QALXprint_fn out)
 {
-    if (!out)
-        return QALX_E_BAD_ARGUMENT;
-    State &st = state();
-    int statements = 0, asyncs = 0;
-    {
-        std::lock_guard<std::mutex> g(st.mx);
-        for (const auto &s : st.statements)
-            statements += s ? 1 : 0;
-        for (const AsyncSlot &a : st.async)
-            asyncs += a.used ? 1 : 0;
-    }
-    out("\nAPPLICATION MEMORY:\n");
-    out("Statements in use:             %d of %d\n", statements, static_cast<int>(k_max_statements));
-    out("Asynchronous statements:       %d of %d\n", asyncs, QALX_MAX_TRANSACTIONS);
-    return 0;
+    return listing(out, "APPLICATION MEMORY", [&] {
+        State &st = state();
+        int statements = 0, asyncs = 0;
+        {
+            std::lock_guard<std::mutex> g(st.mx);
+            for (const auto &s : st.statements)
+                statements += s ? 1 : 0;
+            for (const AsyncSlot &a : st.async)
+                asyncs += a.used ? 1 : 0;
+        }
+        out("Statements in use:             %d of %d\n", statements, static_cast<int>(k_max_statements));
+        out("Asynchronous statements:       %d of %d\n", asyncs, QALX_MAX_TRANSACTIONS);
+    });
 }
 
 int QALXAPI QALXint_show_cli_memory(QALXprint_fn out)
 {
-    if (!out)
-        return QALX_E_BAD_ARGUMENT;
-    out("\nCLIENT MEMORY:\n");
-    // Plain %lu: the routine may be a C runtime printf without long long.
-    out("Engine memory in use:          %lu bytes\n", static_cast<unsigned long>(sqlite3_memory_used()));
-    out("Engine memory high water mark: %lu bytes\n", static_cast<unsigned long>(sqlite3_memory_highwater(0)));
-    return 0;
+    return listing(out, "CLIENT MEMORY", [&] {
+        // Plain %lu: the routine may be a C runtime printf without long long.
+        out("Engine memory in use:          %lu bytes\n", static_cast<unsigned long>(sqlite3_memory_used()));
+        out("Engine memory high water mark: %lu bytes\n", static_cast<unsigned long>(sqlite3_memory_highwater(0)));
+    });
 }
 
 // Engine statements of each open database.
 int QALXAPI QALXint_show_cli_stmts(QALXprint_fn out)
 {
-    if (!out)
-        return QALX_E_BAD_ARGUMENT;
-    State &st = state();
-    std::vector<std::shared_ptr<Connection>> conns;
-    {
-        std::lock_guard<std::mutex> g(st.mx);
-        conns = st.connections;
-    }
-    out("\nCLIENT STATEMENTS:\n");
-    for (const auto &c : conns) {
-        out("Schema %s:\n", c->schema.c_str());
-        sqlite3_mutex_enter(sqlite3_db_mutex(c->db));
-        for (sqlite3_stmt *s = sqlite3_next_stmt(c->db, nullptr); s; s = sqlite3_next_stmt(c->db, s))
-            out("\t%s%s\n", sqlite3_stmt_busy(s) ? "(open) " : "", sqlite3_sql(s) ? sqlite3_sql(s) : "");
-        sqlite3_mutex_leave(sqlite3_db_mutex(c->db));
-    }
-    return 0;
+    return listing(out, "CLIENT STATEMENTS", [&] {
+        for (const auto &c : open_connections()) {
+            out("Schema %s:\n", c->schema.c_str());
+            sqlite3_mutex_enter(sqlite3_db_mutex(c->db));
+            for (sqlite3_stmt *s = sqlite3_next_stmt(c->db, nullptr); s; s = sqlite3_next_stmt(c->db, s))
+                out("\t%s%s\n", sqlite3_stmt_busy(s) ? "(open) " : "", sqlite3_sql(s) ? sqlite3_sql(s) : "");
+            sqlite3_mutex_leave(sqlite3_db_mutex(c->db));
+        }
+    });
 }
 
 // The open databases by schema (the interface's lookup of connections).
 int QALXAPI QALXint_show_cli_hash_table(QALXprint_fn out)
 {
-    if (!out)
-        return QALX_E_BAD_ARGUMENT;
-    State &st = state();
-    out("\nCLIENT SCHEMA TABLE:\n");
-    std::lock_guard<std::mutex> g(st.mx);
-    int i = 0;
-    for (const auto &c : st.connections)
-        out("%3d  %-31s -> %s\n", i++, c->schema.c_str(), c->file.c_str());
-    return 0;
+    return listing(out, "CLIENT SCHEMA TABLE", [&] {
+        int i = 0;
+        for (const auto &c : open_connections())
+            out("%3d  %-31s -> %s\n", i++, c->schema.c_str(), c->file.c_str());
+    });
 }
 
 // The database servers: one engine per open database, inside this process.
 int QALXAPI QALXint_show_cli_servers(QALXprint_fn out)
 {
-    if (!out)
-        return QALX_E_BAD_ARGUMENT;
-    State &st = state();
-    out("\nDATABASE SERVERS:\n");
-    std::lock_guard<std::mutex> g(st.mx);
-    for (const auto &c : st.connections)
-        out("SQLite %s in process, schema %s, %s%s\n", sqlite3_libversion(), c->schema.c_str(), c->file.c_str(),
-            sqlite3_get_autocommit(c->db) ? "" : " (in a transaction)");
-    return 0;
+    return listing(out, "DATABASE SERVERS", [&] {
+        for (const auto &c : open_connections())
+            out("SQLite %s in process, schema %s, %s%s\n", sqlite3_libversion(), c->schema.c_str(), c->file.c_str(),
+                sqlite3_get_autocommit(c->db) ? "" : " (in a transaction)");
+    });
 }
 
 int QALXAPI QALXint_show_cli_struct_mgrs(QALXprint_fn out)
 {
-    if (!out)
-        return QALX_E_BAD_ARGUMENT;
-    out("\nSTRUCTURE MANAGERS:\n");
-    out("None: the engine manages its own structures.\n");
-    return 0;
+    return listing(out, "STRUCTURE MANAGERS", [&] { out("None: the engine manages its own structures.\n"); });
 }
 
 // --- Record and playback: the printing entries work; recording and

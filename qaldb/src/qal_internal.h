@@ -160,6 +160,9 @@ void require_schema_grant(const std::string &schema);
 std::string default_schema_name();
 std::string schema_file_path();
 void close_all_connections();
+// The open databases, taken under the state lock: each stays usable while
+// the caller holds it, and the lock is not held while the caller works.
+std::vector<std::shared_ptr<Connection>> open_connections();
 bool is_schema_statement(const char *text);
 std::shared_ptr<SchemaCommand> parse_schema_statement(const std::string &text);
 void run_schema_command(const SchemaCommand &command);

@@ -449,6 +449,13 @@ void close_all_connections()
     st.connections.clear();
 }
 
+std::vector<std::shared_ptr<Connection>> open_connections()
+{
+    State &st = state();
+    std::lock_guard<std::mutex> g(st.mx);
+    return st.connections;
+}
+
 static void forget_connection(const std::string &schema)
 {
     State &st = state();
@@ -800,13 +807,9 @@ int QALXAPI QALXget_schema_transactions(char *names, int *count)
 {
     return entry_guard([&] {
         std::vector<std::string> v;
-        State &st = state();
-        {
-            std::lock_guard<std::mutex> g(st.mx);
-            for (const auto &c : st.connections)
-                if (c->db && sqlite3_get_autocommit(c->db) == 0)
-                    v.push_back(c->schema);
-        }
+        for (const auto &c : open_connections())
+            if (c->db && sqlite3_get_autocommit(c->db) == 0)
+                v.push_back(c->schema);
         give_names(v, names, count);
         set_sqlcode_only(0);
     });
@@ -817,12 +820,8 @@ int QALXAPI QALXget_enabled_databases(char *names, int *count)
 {
     return entry_guard([&] {
         std::vector<std::string> v;
-        State &st = state();
-        {
-            std::lock_guard<std::mutex> g(st.mx);
-            for (const auto &c : st.connections)
-                v.push_back(c->schema);
-        }
+        for (const auto &c : open_connections())
+            v.push_back(c->schema);
         give_names(v, names, count);
         set_sqlcode_only(0);
     });

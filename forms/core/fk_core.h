@@ -153,7 +153,12 @@ void fk_form_set_size(Form *form, int width, int height);
 /* fk_form_set_size without the window event; returns 1 when the size
    changed. */
 int fk_form_resize(Form *form, int width, int height);
-void fk_form_set_location(Form *form, int x, int y);
+/* Moves the form (kept on the screen) and tells the application (window
+   event 6).  PN_INVALID_VALUE when its window cannot be moved: the record
+   is moved, but the original location and the event stay as they were. */
+int fk_form_set_location(Form *form, int x, int y);
+/* The form shows in a window of its own (not the hidden window). */
+int fk_form_has_own_window(const Form *form);
 int fk_needs_downsizing(const Form *form, int screen_w, int screen_h, double *factor);
 /* Scales a loaded form by (a, b) from its orig size and location. */
 void fk_form_scale_on_load(Form *form, double a, double b);

@@ -141,7 +141,7 @@ void fk_form_keep_on_screen(Form *f)
     }
 }
 
-static int fk_form_has_own_window(const Form *f)
+int fk_form_has_own_window(const Form *f)
 {
     return f->window && f->window != fk_lib.hidden_window && IsWindow(f->window);
 }
@@ -182,10 +182,10 @@ void fk_form_set_size(Form *f, int width, int height)
         f->window_event_routine(f->label, 4, f);
 }
 
-void fk_form_set_location(Form *f, int x, int y)
+int fk_form_set_location(Form *f, int x, int y)
 {
     if (x == f->x_low && y == f->y_low)
-        return;
+        return PN_SUCCESS;
     f->x_high = (int16_t)(f->x_high + x - f->x_low);
     f->y_high = (int16_t)(f->y_high + y - f->y_low);
     f->x_low = (int16_t)x;
@@ -194,13 +194,15 @@ void fk_form_set_location(Form *f, int x, int y)
     if (fk_form_has_own_window(f)) {
         int top, bottom, left, right;
         fk_border_widths(f, &top, &bottom, &left, &right);
-        SetWindowPos(f->window, NULL, f->x_low - left, f->y_low - top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOCOPYBITS);
+        if (!SetWindowPos(f->window, NULL, f->x_low - left, f->y_low - top, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOCOPYBITS))
+            return PN_INVALID_VALUE;
     }
     f->orig_x = f->x_low;
     f->orig_y = f->y_low;
     if (f->window_event_routine)
         f->window_event_routine(f->label, 6, f);
+    return PN_SUCCESS;
 }
 
 int fk_needs_downsizing(const Form *f, int screen_w, int screen_h, double *factor)

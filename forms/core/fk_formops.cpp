@@ -25,11 +25,6 @@ static int fk_fits_int16(int v)
     return v >= INT16_MIN && v <= INT16_MAX;
 }
 
-static int fk_has_own_window(const Form *f)
-{
-    return f->window && f->window != fk_lib.hidden_window && IsWindow(f->window);
-}
-
 static void fk_window_event(Form *f, int event)
 {
     if (f->window_event_routine)
@@ -284,7 +279,7 @@ extern "C" int PNf_get_scaling(Form *form, int *scalable)
 
 static int fk_has_dialog_frame(const Form *f)
 {
-    if (!fk_has_own_window(f))
+    if (!fk_form_has_own_window(f))
         return 0;
     return (GetWindowLongA(f->window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
 }
@@ -345,24 +340,7 @@ extern "C" int PNf_set_location(Form *form, int x, int y)
     if (!fk_fits_int16(x) || !fk_fits_int16(y) || !fk_fits_int16(x + form->x_high - form->x_low) ||
         !fk_fits_int16(y + form->y_high - form->y_low))
         return PN_INVALID_VALUE;
-    if (x == form->x_low && y == form->y_low)
-        return PN_SUCCESS;
-    form->x_high = (int16_t)(form->x_high + x - form->x_low);
-    form->y_high = (int16_t)(form->y_high + y - form->y_low);
-    form->x_low = (int16_t)x;
-    form->y_low = (int16_t)y;
-    fk_form_keep_on_screen(form);
-    if (fk_has_own_window(form)) {
-        int top, bottom, left, right;
-        fk_border_widths(form, &top, &bottom, &left, &right);
-        if (!SetWindowPos(form->window, NULL, form->x_low - left, form->y_low - top, 0, 0,
-                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOCOPYBITS))
-            return PN_INVALID_VALUE;
-    }
-    form->orig_x = form->x_low;
-    form->orig_y = form->y_low;
-    fk_window_event(form, 6);
-    return PN_SUCCESS;
+    return fk_form_set_location(form, x, y);
 }
 
 extern "C" int PNf_get_size(Form *form, int *width, int *height)
@@ -501,7 +479,7 @@ extern "C" int PNf_collapse(Form *form)
 {
     FK_FORM(form);
     int minimised_here = 0;
-    if (!(form->window_state & 1) && fk_has_own_window(form) && IsWindowVisible(form->window) &&
+    if (!(form->window_state & 1) && fk_form_has_own_window(form) && IsWindowVisible(form->window) &&
         !IsIconic(form->window)) {
         if (!CloseWindow(form->window))
             return PN_INVALID_VALUE;
@@ -518,7 +496,7 @@ extern "C" int PNf_uncollapse(Form *form)
 {
     FK_FORM(form);
     int restored_here = 0;
-    if ((form->attributes & PN_DISPLAY_COLLAPSED) && fk_has_own_window(form) && IsWindowVisible(form->window) &&
+    if ((form->attributes & PN_DISPLAY_COLLAPSED) && fk_form_has_own_window(form) && IsWindowVisible(form->window) &&
         IsIconic(form->window)) {
         if (form->window_state & 2)
             ShowWindow(form->window, SW_SHOWMAXIMIZED);
@@ -603,7 +581,7 @@ extern "C" int PNf_SetTitlebarText(Form *form, const char *text)
     FK_FORM(form);
     if (fk_set_string(&form->title, text) != PN_SUCCESS)
         return PN_NO_MEMORY;
-    if (fk_has_own_window(form))
+    if (fk_form_has_own_window(form))
         SetWindowTextA(form->window, form->title);
     return PN_SUCCESS;
 }
@@ -628,7 +606,7 @@ extern "C" int PNf_set_collapsed_title(Form *form, const char *text)
     FK_FORM(form);
     if (fk_set_string(&form->collapsed_title, text) != PN_SUCCESS)
         return PN_NO_MEMORY;
-    if (fk_has_own_window(form) && IsIconic(form->window))
+    if (fk_form_has_own_window(form) && IsIconic(form->window))
         SetWindowTextA(form->window, form->collapsed_title);
     return PN_SUCCESS;
 }
@@ -776,7 +754,7 @@ extern "C" int PNf_set_screen(Form *form, int)
 extern "C" int PNf_set_window_level(Form *form, int level)
 {
     FK_FORM(form);
-    if (!fk_has_own_window(form) || !form->displayed)
+    if (!fk_form_has_own_window(form) || !form->displayed)
         return PN_NO_WINDOW;
     form->window_level = level;
     return PN_SUCCESS;
@@ -798,7 +776,7 @@ extern "C" int PNf_is_displayed(Form *form, int *displayed)
     FK_FORM(form);
     if (!displayed)
         return PN_INVALID_VALUE;
-    *displayed = (fk_has_own_window(form) && form->displayed) ? 1 : 0;
+    *displayed = (fk_form_has_own_window(form) && form->displayed) ? 1 : 0;
     return PN_SUCCESS;
 }
 

@@ -18,17 +18,17 @@ int QALuco_getopt(UcoGetopt *state, int argc, char *const *argv, const char *opt
 
     const char *word = argv[state->index];
     int letter = (unsigned char)word[state->position++];
-    const char *spec = (letter != ':') ? std::strchr(options, letter) : nullptr;
+    const char *letter_entry = (letter != ':') ? std::strchr(options, letter) : nullptr;
     bool word_done = word[state->position] == '\0';
 
-    if (spec == nullptr || letter == '?') {
+    if (letter_entry == nullptr || letter == '?') {
         if (word_done) {
             state->index++;
             state->position = 0;
         }
         return '?';
     }
-    if (spec[1] != ':') {
+    if (letter_entry[1] != ':') {
         if (word_done) {
             state->index++;
             state->position = 0;

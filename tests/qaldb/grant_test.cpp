@@ -42,12 +42,6 @@ protected:
         ASSERT_EQ(QALXlocate_client(&c), 0);
     }
 
-    int immediate(const std::string &text)
-    {
-        short id = -1;
-        return QALXint_execute_immediate(&id, nullptr, text.c_str(), nullptr, QALX_MODE_SYNC, 0, 0);
-    }
-
     // Writes a schema file the way one from before grants were checked
     // looks: entries only, no checksum.
     void write_file(const std::string &text)
@@ -56,37 +50,14 @@ protected:
         out << text;
     }
 
-    std::string file_text()
-    {
-        std::ifstream in(schema_file_);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     // The grants of the schema file as "schema:user", in file order.
     std::vector<std::string> grants()
     {
-        int checksum = 0;
-        QALXdb_info *dbs = nullptr;
-        QALXschema_info *schemas = nullptr;
-        QALXgrant_info *list = nullptr;
-        EXPECT_EQ(QALXget_schema_file(&checksum, &dbs, &schemas, &list), 0);
+        SchemaFileListing l = read_schema_file();
+        EXPECT_EQ(l.rc, 0);
         std::vector<std::string> g;
-        for (QALXgrant_info *p = list; p;) {
-            g.push_back(std::string(p->schema) + ":" + p->grantee);
-            QALXgrant_info *next = p->next;
-            std::free(p);
-            p = next;
-        }
-        for (QALXdb_info *p = dbs; p;) {
-            QALXdb_info *next = p->next;
-            std::free(p);
-            p = next;
-        }
-        for (QALXschema_info *p = schemas; p;) {
-            QALXschema_info *next = p->next;
-            std::free(p);
-            p = next;
-        }
+        for (const QALXgrant_info &r : l.grants)
+            g.push_back(std::string(r.schema) + ":" + r.grantee);
         return g;
     }
 
@@ -154,14 +125,14 @@ TEST_F(GrantTest, WhoMayDoWhatOnASharedFile)
         std::strncpy(loc.file_name, schema_file_.c_str(), sizeof loc.file_name - 1);
         ASSERT_EQ(QALXlocate_schema_file(&loc), 0);
         write_file(k_shared_file);
-        std::string before = file_text();
+        std::string before = schema_file_text();
         as(c.user);
 
         int rc = 0;
         short id = -1;
         switch (c.way) {
         case IMMEDIATE:
-            rc = immediate(c.statement);
+            rc = run(c.statement);
             break;
         case PREPARE_ONLY:
             rc = QALXint_prepare(&id, c.statement, 1, 0);
@@ -183,7 +154,7 @@ TEST_F(GrantTest, WhoMayDoWhatOnASharedFile)
             }
         } else {
             EXPECT_EQ(rc, c.code) << last_error_text();
-            EXPECT_EQ(file_text(), before) << "a refused statement changed the schema file";
+            EXPECT_EQ(schema_file_text(), before) << "a refused statement changed the schema file";
         }
         if (c.code == QALX_E_NO_GRANT) {
             EXPECT_LT(QALXget_sqlcode(), 0);
@@ -203,10 +174,10 @@ TEST_F(GrantTest, NewSchemaIsPrivateToItsCreatorUntilGranted)
     exec("create table t(a integer)");
 
     as("bob");
-    EXPECT_EQ(immediate("insert into t values (1)"), QALX_E_NO_GRANT);
-    EXPECT_EQ(immediate("default schema mine"), QALX_E_NO_GRANT);
-    EXPECT_EQ(immediate("grant schema mine to bob"), QALX_E_NO_GRANT);
-    EXPECT_EQ(immediate("set schema memory"), 0); // the way out stays open
+    EXPECT_EQ(run("insert into t values (1)"), QALX_E_NO_GRANT);
+    EXPECT_EQ(run("default schema mine"), QALX_E_NO_GRANT);
+    EXPECT_EQ(run("grant schema mine to bob"), QALX_E_NO_GRANT);
+    EXPECT_EQ(run("set schema memory"), 0); // the way out stays open
 
     as("ann");
     exec("grant schema mine to bob");
@@ -225,7 +196,7 @@ TEST_F(GrantTest, WithoutAClientUserTheLoginNameCounts)
     exec("default schema own");
     exec("create table t(a integer)");
     as(me == "someone_else" ? "another_one" : "someone_else");
-    EXPECT_EQ(immediate("insert into t values (1)"), QALX_E_NO_GRANT);
+    EXPECT_EQ(run("insert into t values (1)"), QALX_E_NO_GRANT);
     as("");
     exec("insert into t values (1)");
 }
@@ -235,10 +206,10 @@ TEST_F(GrantTest, AUserNameWithControlCharactersIsNoUser)
     // It would be written into the schema file as lines of its own.
     write_file(k_shared_file);
     as("ann\nschema evil evil.db");
-    EXPECT_EQ(immediate("create schema two"), QALX_E_NOT_SUPPORTED);
-    EXPECT_EQ(immediate("set schema priv"), QALX_E_NO_GRANT);
+    EXPECT_EQ(run("create schema two"), QALX_E_NOT_SUPPORTED);
+    EXPECT_EQ(run("set schema priv"), QALX_E_NO_GRANT);
     EXPECT_EQ(message(), "The user has no grant on the schema: user (unknown), schema priv");
-    EXPECT_EQ(file_text(), k_shared_file);
+    EXPECT_EQ(schema_file_text(), k_shared_file);
 }
 
 TEST_F(GrantTest, UseIsCheckedAgainAfterTheUserChanges)

@@ -1,5 +1,6 @@
 // Shared helpers of the qaldb6 tests: a private schema file in a temporary
-// directory for each test, and descriptors that own their buffers.
+// directory for each test, descriptors that own their buffers, the schema
+// file's listing, and a print routine that collects what it is given.
 #ifndef QALDB_FIXTURE_H
 #define QALDB_FIXTURE_H
 
@@ -9,8 +10,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,12 +65,24 @@ protected:
         std::filesystem::remove_all(dir_, ec);
     }
 
+    // Executes a text at once; returns the sqlcode.
+    int run(const std::string &text)
+    {
+        short id = -1;
+        return QALXint_execute_immediate(&id, nullptr, text.c_str(), nullptr, QALX_MODE_SYNC, 0, 0);
+    }
+
     // Executes a text at once and expects it to work.
     void exec(const std::string &text)
     {
-        short id = -1;
-        int rc = QALXint_execute_immediate(&id, nullptr, text.c_str(), nullptr, QALX_MODE_SYNC, 0, 0);
+        int rc = run(text);
         ASSERT_GE(rc, 0) << text << "\n" << last_error_text();
+    }
+
+    std::string schema_file_text()
+    {
+        std::ifstream in(schema_file_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     std::filesystem::path dir_;
@@ -114,5 +132,54 @@ struct Descriptor {
     std::string name(std::size_t i) const { return std::string(vars[i].sqlname.data, static_cast<std::size_t>(vars[i].sqlname.length)); }
     bool is_null(std::size_t i) const { return indicators[i] < 0; }
 };
+
+// The three lists of QALXget_schema_file, copied in their order (the links
+// cleared) and the interface's records freed.
+struct SchemaFileListing {
+    int rc = 0;
+    int checksum = 0;
+    std::vector<QALXdb_info> databases;
+    std::vector<QALXschema_info> schemas;
+    std::vector<QALXgrant_info> grants;
+};
+
+template <class Record> std::vector<Record> take_records(Record *list)
+{
+    std::vector<Record> v;
+    while (list) {
+        Record *next = list->next;
+        v.push_back(*list);
+        v.back().next = nullptr;
+        std::free(list);
+        list = next;
+    }
+    return v;
+}
+
+inline SchemaFileListing read_schema_file()
+{
+    SchemaFileListing l;
+    QALXdb_info *dbs = nullptr;
+    QALXschema_info *schemas = nullptr;
+    QALXgrant_info *grants = nullptr;
+    l.rc = QALXget_schema_file(&l.checksum, &dbs, &schemas, &grants);
+    l.databases = take_records(dbs);
+    l.schemas = take_records(schemas);
+    l.grants = take_records(grants);
+    return l;
+}
+
+// A print routine for the interface's listings: appends to g_printed.
+inline std::string g_printed;
+inline int collect_printed(const char *format, ...)
+{
+    char buf[1024];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    g_printed += buf;
+    return n;
+}
 
 #endif

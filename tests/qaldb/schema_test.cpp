@@ -9,11 +9,6 @@ namespace {
 
 class SchemaTest : public QaldbTest {
 protected:
-    int run(const std::string &text)
-    {
-        short id = -1;
-        return QALXint_execute_immediate(&id, nullptr, text.c_str(), nullptr, QALX_MODE_SYNC, 0, 0);
-    }
     std::string default_name()
     {
         char name[QALX_NAME_SIZE];
@@ -30,11 +25,6 @@ protected:
         for (int i = 0; i < count; ++i)
             v.push_back(buf.data() + i * QALX_NAME_SIZE);
         return v;
-    }
-    std::string file_text()
-    {
-        std::ifstream in(schema_file_);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     int count_rows(const char *table)
     {
@@ -190,7 +180,7 @@ TEST_F(SchemaTest, SchemaStatementsCanBePreparedAndExecuted)
 TEST_F(SchemaTest, HandEditedFileNeedsItsChecksumRestored)
 {
     exec("create schema one");
-    EXPECT_NE(file_text().find("checksum "), std::string::npos);
+    EXPECT_NE(schema_file_text().find("checksum "), std::string::npos);
     {
         std::ofstream out(schema_file_, std::ios::app);
         out << "schema two two.db\n";
@@ -232,38 +222,24 @@ TEST_F(SchemaTest, SchemaFileListingAndGrants)
     exec("grant schema alpha to bob");
     exec("grant schema alpha to bob"); // once only
     exec("revoke schema alpha from ann");
-    int checksum = 0;
-    QALXdb_info *dbs = nullptr;
-    QALXschema_info *schemas = nullptr;
-    QALXgrant_info *grants = nullptr;
-    ASSERT_EQ(QALXget_schema_file(&checksum, &dbs, &schemas, &grants), 0);
+    SchemaFileListing l = read_schema_file();
+    ASSERT_EQ(l.rc, 0);
     std::vector<std::string> s, g, d;
     std::set<std::string> defaults;
-    for (QALXschema_info *p = schemas; p;) {
-        s.push_back(p->name);
-        if (p->is_default)
-            defaults.insert(p->name);
-        QALXschema_info *next = p->next;
-        std::free(p);
-        p = next;
+    for (const QALXschema_info &r : l.schemas) {
+        s.push_back(r.name);
+        if (r.is_default)
+            defaults.insert(r.name);
     }
-    for (QALXgrant_info *p = grants; p;) {
-        g.push_back(std::string(p->schema) + ":" + p->grantee);
-        QALXgrant_info *next = p->next;
-        std::free(p);
-        p = next;
-    }
-    for (QALXdb_info *p = dbs; p;) {
-        d.push_back(std::filesystem::path(p->file_name).filename().string());
-        QALXdb_info *next = p->next;
-        std::free(p);
-        p = next;
-    }
+    for (const QALXgrant_info &r : l.grants)
+        g.push_back(std::string(r.schema) + ":" + r.grantee);
+    for (const QALXdb_info &r : l.databases)
+        d.push_back(std::filesystem::path(r.file_name).filename().string());
     EXPECT_EQ(s, (std::vector<std::string>{"alpha", "beta"}));
     EXPECT_EQ(defaults, std::set<std::string>{"beta"});
     EXPECT_EQ(g, (std::vector<std::string>{"alpha:cara", "beta:cara", "alpha:bob"}));
     EXPECT_EQ(d, (std::vector<std::string>{"alpha.db", "beta.db"}));
-    EXPECT_NE(checksum, 0);
+    EXPECT_NE(l.checksum, 0);
     as_cara.user[0] = '\0';
     QALXlocate_client(&as_cara);
 }

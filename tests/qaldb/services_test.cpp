@@ -16,18 +16,6 @@ int debug_printf(const char *format, ...)
     return rc;
 }
 
-std::string g_listing;
-int collect(const char *format, ...)
-{
-    char buf[1024];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    g_listing += buf;
-    return n;
-}
-
 } // namespace
 
 TEST(DateTime, TextToValueAndBack)
@@ -180,10 +168,10 @@ TEST_F(QaldbTest, DebugOutputGoesToItsDeviceWithTheSwitches)
     EXPECT_NE(all.find("select 1"), std::string::npos) << all;
     EXPECT_EQ(all.find("select 2"), std::string::npos) << all;
 
-    g_listing.clear();
+    g_printed.clear();
     QALXint_process_debug_no_output("+async -sql");
-    ASSERT_EQ(QALXcom_output_debug_flags(collect), 0);
-    EXPECT_EQ(g_listing, "          sql   :OFF          api   :OFF          async :ON \n"
+    ASSERT_EQ(QALXcom_output_debug_flags(collect_printed), 0);
+    EXPECT_EQ(g_printed, "          sql   :OFF          api   :OFF          async :ON \n"
                          "          schema:OFF\n");
     QALXint_process_debug_no_output("off");
 
@@ -240,21 +228,21 @@ TEST_F(QaldbTest, ListingsShowStatementsAndDatabases)
     exec("create table t(a integer)");
     short id = -1;
     ASSERT_EQ(QALXint_prepare(&id, "select a from t", 1, 0), 0);
-    g_listing.clear();
-    ASSERT_EQ(QALXint_show_app_stmts(collect), 0);
-    ASSERT_EQ(QALXint_show_cli_servers(collect), 0);
-    ASSERT_EQ(QALXint_show_cli_stmts(collect), 0);
-    EXPECT_NE(g_listing.find("Statement " + std::to_string(id) + ": schema memory, 0 parameters, 1 columns"),
+    g_printed.clear();
+    ASSERT_EQ(QALXint_show_app_stmts(collect_printed), 0);
+    ASSERT_EQ(QALXint_show_cli_servers(collect_printed), 0);
+    ASSERT_EQ(QALXint_show_cli_stmts(collect_printed), 0);
+    EXPECT_NE(g_printed.find("Statement " + std::to_string(id) + ": schema memory, 0 parameters, 1 columns"),
               std::string::npos)
-        << g_listing;
-    EXPECT_NE(g_listing.find("schema memory, :memory:"), std::string::npos) << g_listing;
+        << g_printed;
+    EXPECT_NE(g_printed.find("schema memory, :memory:"), std::string::npos) << g_printed;
     QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
 
     Descriptor d;
     ASSERT_EQ(QALXint_prepare(&id, "select a from t", 1, 0), 0);
     ASSERT_EQ(d.describe(id, QALX_DESCRIBE_OUTPUT), 0);
-    g_listing.clear();
-    ASSERT_EQ(QALXcom_output_sqlvar(collect, &d.vars[0], 1), 0);
-    EXPECT_NE(g_listing.find("\tsqlname:a\n\tsqltype:4 (INTEGER) sqllen:4"), std::string::npos) << g_listing;
+    g_printed.clear();
+    ASSERT_EQ(QALXcom_output_sqlvar(collect_printed, &d.vars[0], 1), 0);
+    EXPECT_NE(g_printed.find("\tsqlname:a\n\tsqltype:4 (INTEGER) sqllen:4"), std::string::npos) << g_printed;
     QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
 }

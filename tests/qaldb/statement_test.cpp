@@ -373,20 +373,6 @@ TEST_F(StatementTest, OutOfRangeNumbersAndNullsWithoutIndicator)
     clear(id);
 }
 
-namespace {
-std::string g_printed;
-int collect_printed(const char *format, ...)
-{
-    char buf[512];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    g_printed += buf;
-    return n;
-}
-} // namespace
-
 TEST_F(StatementTest, SelectEntryPrintsRows)
 {
     exec("insert into every(c, i) values ('x', 1)");

@@ -231,15 +231,8 @@ bool conversions_of(const std::string &format, std::vector<std::string> &out, st
             continue;
         while (i < format.size() && std::strchr("-+ #0'", format[i]) != nullptr)
             i++;
-        if (i < format.size() && format[i] == '*') {
-            out.push_back("*");
-            i++;
-        } else {
-            while (i < format.size() && format[i] >= '0' && format[i] <= '9')
-                i++;
-        }
-        if (i < format.size() && format[i] == '.') {
-            i++;
+        // A width, and a precision after '.': digits, or '*' for an int.
+        auto skip_count = [&] {
             if (i < format.size() && format[i] == '*') {
                 out.push_back("*");
                 i++;
@@ -247,6 +240,11 @@ bool conversions_of(const std::string &format, std::vector<std::string> &out, st
                 while (i < format.size() && format[i] >= '0' && format[i] <= '9')
                     i++;
             }
+        };
+        skip_count();
+        if (i < format.size() && format[i] == '.') {
+            i++;
+            skip_count();
         }
         std::string length;
         static const char *const lengths[] = {"hh", "ll", "I64", "I32", "h", "l", "L", "j", "z", "t", "q", "I"};

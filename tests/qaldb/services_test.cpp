@@ -246,3 +246,32 @@ TEST_F(QaldbTest, ListingsShowStatementsAndDatabases)
     EXPECT_NE(g_printed.find("\tsqlname:a\n\tsqltype:4 (INTEGER) sqllen:4"), std::string::npos) << g_printed;
     QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
 }
+
+TEST_F(QaldbTest, EveryListingBeginsWithItsHeadingAndNeedsAnOutputRoutine)
+{
+    exec("create table t(a integer)"); // opens the memory schema's database
+    struct Case {
+        decltype(&QALXint_show_app_stmts) entry;
+        const char *heading;
+        const char *shows; // a line of the body, or null
+    } cases[] = {
+        {QALXint_show_app_stmts, "\nAPPLICATION STATEMENTS:\n", nullptr},
+        {QALXint_show_async_stmts, "\nASYNCHRONOUS STATEMENTS:\n", nullptr},
+        {QALXint_show_app_memory, "\nAPPLICATION MEMORY:\n", "Statements in use:             0 of 100\n"},
+        {QALXint_show_cli_memory, "\nCLIENT MEMORY:\n", "Engine memory in use:"},
+        {QALXint_show_cli_stmts, "\nCLIENT STATEMENTS:\n", "Schema memory:\n"},
+        {QALXint_show_cli_hash_table, "\nCLIENT SCHEMA TABLE:\n", "  0  memory                          -> :memory:\n"},
+        {QALXint_show_cli_servers, "\nDATABASE SERVERS:\n", ", schema memory, :memory:\n"},
+        {QALXint_show_cli_struct_mgrs, "\nSTRUCTURE MANAGERS:\n", "None: the engine manages its own structures.\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.heading);
+        g_printed.clear();
+        EXPECT_EQ(c.entry(collect_printed), 0);
+        EXPECT_EQ(g_printed.compare(0, std::strlen(c.heading), c.heading), 0) << g_printed;
+        if (c.shows) {
+            EXPECT_NE(g_printed.find(c.shows), std::string::npos) << g_printed;
+        }
+        EXPECT_EQ(c.entry(nullptr), QALX_E_BAD_ARGUMENT);
+    }
+}

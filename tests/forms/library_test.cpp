@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "form_builder.h"
+#include "forms_env.h"
 #include "formkit2.h"
 
 namespace {
-
-class Library : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(PN_enter(), PN_SUCCESS); }
-    void TearDown() override { PN_exit(); }
-};
-::testing::Environment *const library_env = ::testing::AddGlobalTestEnvironment(new Library);
 
 // A private directory tree for the files a test writes; the current
 // directory is its "work" folder while the test runs.

@@ -3,6 +3,7 @@
 // name makes GetVersion report Windows 95.
 #include <gtest/gtest.h>
 
+#include "forms_env.h"
 #include "reader_fixtures.h"
 
 namespace {
@@ -12,13 +13,6 @@ const bool win95 = true;
 #else
 const bool win95 = false;
 #endif
-
-class Library : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(PN_enter(), PN_SUCCESS); }
-    void TearDown() override { PN_exit(); }
-};
-::testing::Environment *const library_env = ::testing::AddGlobalTestEnvironment(new Library);
 
 TEST(Platform, KindFromGetVersion)
 {

@@ -8,16 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "forms_env.h"
 #include "reader_fixtures.h"
 
 namespace {
-
-class Library : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(PN_enter(), PN_SUCCESS); }
-    void TearDown() override { PN_exit(); }
-};
-::testing::Environment *const library_env = ::testing::AddGlobalTestEnvironment(new Library);
 
 // Every test must give back every block it made.
 class Reader : public ::testing::Test {

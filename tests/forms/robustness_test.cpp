@@ -5,16 +5,10 @@
 
 #include <random>
 
+#include "forms_env.h"
 #include "reader_fixtures.h"
 
 namespace {
-
-class Library : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(PN_enter(), PN_SUCCESS); }
-    void TearDown() override { PN_exit(); }
-};
-::testing::Environment *const library_env = ::testing::AddGlobalTestEnvironment(new Library);
 
 // Data placed so that its last byte is the last byte before a page that
 // cannot be read: one byte too far and the program faults.

@@ -6,16 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "forms_env.h"
 #include "reader_fixtures.h"
 
 namespace {
-
-class Library : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(PN_enter(), PN_SUCCESS); }
-    void TearDown() override { PN_exit(); }
-};
-::testing::Environment *const library_env = ::testing::AddGlobalTestEnvironment(new Library);
 
 // Windows that record the activation messages the list sends them.
 std::vector<std::pair<HWND, UINT>> sent;

@@ -1,6 +1,8 @@
 // reader_fixtures.cpp - shared fixtures of the reader tests.
 #include "reader_fixtures.h"
 
+#include <cstdio>
+
 void FieldSection::write(Bytes &out, int version) const
 {
     out.i16(field_type).i16(mode).i16(max_rows).i16(visible_rows).i16(max_chars).i16(visible_chars);
@@ -382,4 +384,20 @@ Form *read_form(const Bytes &b, int *status, const char *name)
         return nullptr;
     }
     return f;
+}
+
+std::string write_temp_file(const Bytes &b, const char *name)
+{
+    char dir[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    if (name)
+        snprintf(path, sizeof path, "%s%s", dir, name);
+    else if (!GetTempFileNameA(dir, "fk", 0, path))
+        return "";
+    FILE *fp = fopen(path, "wb");
+    if (!fp)
+        return "";
+    bool written = fwrite(b.b.data(), 1, b.size(), fp) == b.size();
+    fclose(fp);
+    return written ? path : "";
 }

@@ -38,4 +38,8 @@ Bytes every_type(int version);
 // Reads bytes as form "sample.pnf"; NULL and *status on failure.
 Form *read_form(const Bytes &b, int *status, const char *name = "sample.pnf");
 
+// Writes b to a file in the temporary directory, called name or (NULL) a
+// new unique name.  Returns its path, or "" when it could not be written.
+std::string write_temp_file(const Bytes &b, const char *name = nullptr);
+
 #endif

@@ -210,15 +210,10 @@ TEST(FormRegistry, NewRegistersAndLinksTheSequence)
         record78(g, PN_CHECKLIST, 13, [](Bytes &x) { Body78 c; c.write(x); });
     });
     b.i16(-1);
-    char dir[MAX_PATH], path[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    GetTempFileNameA(dir, "fk", 0, path);
-    FILE *fp = fopen(path, "wb");
-    ASSERT_NE(fp, nullptr);
-    fwrite(b.b.data(), 1, b.size(), fp);
-    fclose(fp);
+    std::string path = write_temp_file(b);
+    ASSERT_FALSE(path.empty());
     Form *f = nullptr;
-    ASSERT_EQ(PNf_new(3, path, NULL, &f), PN_SUCCESS);
+    ASSERT_EQ(PNf_new(3, path.c_str(), NULL, &f), PN_SUCCESS);
     EXPECT_EQ(PNf_is_valid(f), PN_SUCCESS);
     EXPECT_EQ(f->label, 3);
     EXPECT_EQ(fk_find_gadget(f, 12)->prev_in_sequence, 11);
@@ -226,24 +221,18 @@ TEST(FormRegistry, NewRegistersAndLinksTheSequence)
     EXPECT_EQ(fk_find_gadget(f, 13)->next_in_tab_group, 12);
     EXPECT_EQ(f->window, fk_lib.hidden_window) << "the hidden top window until displayed";
     EXPECT_EQ(PNf_delete(f), PN_SUCCESS);
-    DeleteFileA(path);
+    DeleteFileA(path.c_str());
 }
 
 TEST(FormRegistry, NewWithEachAllocationFailing)
 {
-    Bytes b = every_type(8);
-    char dir[MAX_PATH], path[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    GetTempFileNameA(dir, "fk", 0, path);
-    FILE *fp = fopen(path, "wb");
-    ASSERT_NE(fp, nullptr);
-    fwrite(b.b.data(), 1, b.size(), fp);
-    fclose(fp);
+    std::string path = write_temp_file(every_type(8));
+    ASSERT_FALSE(path.empty());
     long blocks = fk_live_blocks();
     for (long n = 0;; n++) {
         Form *f = (Form *)1;
         fk_alloc_fail_after(n);
-        int status = PNf_new(1, path, NULL, &f);
+        int status = PNf_new(1, path.c_str(), NULL, &f);
         bool fired = fk_alloc_fail_after(-1) < 0;
         if (status == PN_SUCCESS) {
             EXPECT_EQ(PNf_is_valid(f), PN_SUCCESS);
@@ -257,7 +246,7 @@ TEST(FormRegistry, NewWithEachAllocationFailing)
             break;
         ASSERT_LT(n, 100000);
     }
-    DeleteFileA(path);
+    DeleteFileA(path.c_str());
 }
 
 // The type table dispatches the finish and scale steps.

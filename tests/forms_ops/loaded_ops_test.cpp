@@ -11,23 +11,18 @@ namespace {
 class Loaded : public OpsTest {
 protected:
     Form *loaded = nullptr;
-    char path[MAX_PATH] = "";
+    std::string path;
     void SetUp() override
     {
         OpsTest::SetUp();
-        char dir[MAX_PATH];
-        GetTempPathA(sizeof dir, dir);
-        snprintf(path, sizeof path, "%sfk_ops_every_type.pnf", dir);
-        Bytes b = every_type_78(8);
-        FILE *fp = fopen(path, "wb");
-        ASSERT_NE(nullptr, fp);
-        ASSERT_EQ(b.size(), fwrite(b.b.data(), 1, b.size(), fp));
-        fclose(fp);
-        ASSERT_EQ(PN_SUCCESS, PNf_new(8, path, log_notify, &loaded));
+        path = write_temp_file(every_type_78(8), "fk_ops_every_type.pnf");
+        ASSERT_FALSE(path.empty());
+        ASSERT_EQ(PN_SUCCESS, PNf_new(8, path.c_str(), log_notify, &loaded));
     }
     void TearDown() override
     {
-        DeleteFileA(path);
+        if (!path.empty())
+            DeleteFileA(path.c_str());
         OpsTest::TearDown();
     }
 };

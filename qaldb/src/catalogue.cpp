@@ -291,21 +291,6 @@ std::string as_harmless_format(const std::string &text)
     return out;
 }
 
-// Directory of the language that QAL_LANGUAGE names ("french.1252" or
-// "german_DE" by the part before '.', '_' or '@'). American, a name that is
-// no language of the interface, and no name at all are English.
-std::string language_directory()
-{
-    const char *env = std::getenv("QAL_LANGUAGE");
-    std::string name = lower(env ? env : "");
-    name = name.substr(0, name.find_first_of("._@"));
-    static const char *const languages[] = {"english", "french", "german", "italian", "spanish", "japanese"};
-    for (const char *l : languages)
-        if (name == l)
-            return name;
-    return "english";
-}
-
 std::string join(std::string directory, const std::string &name)
 {
     char sep = qalos::path_separator();
@@ -321,17 +306,18 @@ bool is_file(const std::string &path)
     return qalos::file_facts(path.c_str(), size, modified, is_directory) && !is_directory;
 }
 
-// Install layout: <directory>/msg/<language>/<file>, English when the
-// language has no such file. Development layout: the directory holds the
-// files themselves (a source tree's qaldb/catalogue).
+// Install layout: <directory>/msg/<language>/<file> for the language that
+// QAL_LANGUAGE names, English when the language has no such file.
+// Development layout: the directory holds the files themselves (a source
+// tree's qaldb/catalogue).
 std::string message_file_path(int part, const std::string &directory, bool development)
 {
     if (development)
         return join(directory, k_part_files[part]);
-    std::string language = language_directory();
-    std::string path = join(join(join(directory, "msg"), language), k_part_files[part]);
-    if (language != "english" && !is_file(path))
-        path = join(join(join(directory, "msg"), "english"), k_part_files[part]);
+    const char *language = std::getenv("QAL_LANGUAGE");
+    std::string path = join(message_directory(directory, language), k_part_files[part]);
+    if (language_directory(language) != "english" && !is_file(path))
+        path = join(message_directory(directory, "english"), k_part_files[part]);
     return path;
 }
 
@@ -369,6 +355,22 @@ const Message *started_message(unsigned number)
 }
 
 } // namespace
+
+std::string language_directory(const char *language)
+{
+    std::string name = lower(language ? language : "");
+    name = name.substr(0, name.find_first_of("._@"));
+    static const char *const languages[] = {"english", "french", "german", "italian", "spanish", "japanese"};
+    for (const char *l : languages)
+        if (name == l)
+            return name;
+    return "english";
+}
+
+std::string message_directory(const std::string &install, const char *language)
+{
+    return join(join(install, "msg"), language_directory(language));
+}
 
 const char *catalogue_text(unsigned number)
 {

@@ -1,5 +1,6 @@
 // Start and end of the interface, its parameters, switches, locations and
 // the diagnostic listings.
+#include "qal_catalogue.h"
 #include "qal_internal.h"
 #include "qal_os.h"
 
@@ -388,13 +389,16 @@ int QALXAPI QALXcom_generate_local_exe_path(const char *program, char *path, int
     return 0;
 }
 
-// <install>/lang/<language> (the texts themselves are compiled in).
+// <install>/msg/<language>: the directory of the language's message files
+// that QALXcom_init_ums_msg reads in the install layout, the language named
+// as QAL_LANGUAGE names it ("French.1252" is french; American, an unknown
+// name and no name are english). The catalogue reads a file this directory
+// lacks from the english one.
 int QALXAPI QALXcom_qal_lang_dir(const char *language, char *directory, int size)
 {
     if (!directory || size <= 0)
         return QALX_E_BAD_ARGUMENT;
-    char sep = qalos::path_separator();
-    std::string p = install_directory() + sep + "lang" + sep + (language && *language ? lower(language) : "english");
+    std::string p = message_directory(install_directory(), language);
     if (p.size() >= static_cast<std::size_t>(size))
         return QALX_E_BAD_ARGUMENT;
     copy_text(directory, static_cast<std::size_t>(size), p);

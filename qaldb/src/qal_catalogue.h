@@ -3,7 +3,18 @@
 #ifndef QAL_CATALOGUE_H
 #define QAL_CATALOGUE_H
 
+#include <string>
+
 namespace qaldb {
+
+// Directory name of a language's message files: the name by its part before
+// '.', '_' or '@', any case ("French.1252", "german_DE"). American, a name
+// that is no language of the interface, and no name at all are "english".
+std::string language_directory(const char *language);
+
+// <install>/msg/<language directory>: where the install layout keeps the
+// message files of a language.
+std::string message_directory(const std::string &install, const char *language);
 
 // Bytes of interface.msg, made by cmake/gen_catalogue.cmake (NUL after the
 // last byte, not counted in the size).

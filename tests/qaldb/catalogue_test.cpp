@@ -185,6 +185,59 @@ TEST(Catalogue, LanguageChoosesTheDirectoryAndEnglishStandsIn)
     set_language(saved ? saved_value.c_str() : nullptr);
 }
 
+// QALXcom_qal_lang_dir names <install>/msg/<language>, the language taken as
+// QAL_LANGUAGE is: the directory that the install layout reads.
+TEST(Catalogue, LanguageDirectoryEntryNamesWhereTheInstallLayoutReads)
+{
+#ifdef _WIN32
+    const std::string sep = "\\";
+#else
+    const std::string sep = "/";
+#endif
+    char qaldir[QALX_MAX_PATH];
+    int development = -1;
+    ASSERT_EQ(QALXcom_get_qaldir("qal", 5, 3, 1, 0, 0, 0, qaldir, &development, 0), 0);
+    std::string install = qaldir;
+    if (install.empty() || install.back() != sep[0])
+        install += sep;
+    struct Case {
+        const char *language;
+        const char *directory;
+    } cases[] = {
+        {"english", "english"},  {"French.1252", "french"}, {"german_DE", "german"},
+        {"SPANISH@euro", "spanish"}, {"italian", "italian"},  {"japanese", "japanese"},
+        {"american", "english"}, {"klingon", "english"},     {"../french", "english"},
+        {"", "english"},         {nullptr, "english"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language ? c.language : "(null)");
+        char dir[QALX_MAX_PATH];
+        ASSERT_EQ(QALXcom_qal_lang_dir(c.language, dir, sizeof dir), 0);
+        EXPECT_EQ(std::string(dir), install + "msg" + sep + c.directory);
+    }
+    char small[4];
+    EXPECT_EQ(QALXcom_qal_lang_dir("english", small, sizeof small), QALX_E_BAD_ARGUMENT);
+    EXPECT_EQ(QALXcom_qal_lang_dir("english", nullptr, 10), QALX_E_BAD_ARGUMENT);
+
+    // The catalogue, started on the install directory, reads the file there
+    // (a part whose file is missing names the place it looked in).
+    const char *saved = std::getenv("QAL_LANGUAGE");
+    std::string saved_value = saved ? saved : "";
+    set_language("English_US.1252");
+    char dir[QALX_MAX_PATH];
+    ASSERT_EQ(QALXcom_qal_lang_dir("English_US.1252", dir, sizeof dir), 0);
+    const std::string file = std::string(dir) + sep + "network.msg";
+    int rc = QALXcom_init_ums_msg(2, qaldir, 0, 0);
+    if (rc == 0) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    } else {
+        EXPECT_EQ(rc, QALX_E_CATALOGUE);
+        std::string reason = QALXcom_umsg(0x89cd0001u);
+        EXPECT_NE(reason.find("cannot open " + file + ":"), std::string::npos) << reason << "\n" << file;
+    }
+    set_language(saved ? saved_value.c_str() : nullptr);
+}
+
 TEST(Catalogue, DevelopmentLayoutReadsTheGivenDirectoryItself)
 {
     MessageFiles f;

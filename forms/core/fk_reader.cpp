@@ -954,21 +954,33 @@ static void rd_description(FkIn *in, Form *f)
     }
 }
 
-static void rd_form_attributes(FkIn *in, Form *f)
+/* Two runs of the form section that every version stores alike: the
+   creation date, attributes, window level, rectangle and original size ... */
+static void rd_form_window(FkIn *in, Form *f)
 {
+    f->creation_date = rd_i32(in);
     f->attributes = (uint32_t)rd_i32(in);
     if (f->attributes & PN_SAVE_RESTORE)
         f->attributes |= PN_SAVE_UNDER | PN_TEMPORARY_WINDOW;
-}
-
-static void rd_rectangle(FkIn *in, Form *f)
-{
+    f->window_level = rd_i32(in);
     f->x_low = rd_i16(in);
     f->y_low = rd_i16(in);
     f->x_high = rd_i16(in);
     f->y_high = rd_i16(in);
     f->orig_x = f->x_low;
     f->orig_y = f->y_low;
+    f->orig_width = rd_i16(in);
+    f->orig_height = rd_i16(in);
+}
+
+/* ... and the background, collapse icon, screen and description. */
+static void rd_form_look(FkIn *in, Form *f)
+{
+    f->background_colour = rd_i8(in);
+    f->collapse_icon_index = rd_u8(in);
+    rd_str_into(in, &f->collapse_icon_file);
+    f->screen = rd_u8(in);
+    rd_description(in, f);
 }
 
 /* Returns the header's gadget count; *default_label gets the stored default
@@ -981,12 +993,7 @@ static int rd_form_section_8(FkIn *in, Form *f, int32_t *default_label)
     rd_str_into(in, &f->reserved_string);
     rd_str_into(in, &f->author_node);
     rd_str_into(in, &f->author_name);
-    f->creation_date = rd_i32(in);
-    rd_form_attributes(in, f);
-    f->window_level = rd_i32(in);
-    rd_rectangle(in, f);
-    f->orig_width = rd_i16(in);
-    f->orig_height = rd_i16(in);
+    rd_form_window(in, f);
     f->min_width = rd_i16(in);
     f->min_height = rd_i16(in);
     f->max_width = rd_i16(in);
@@ -998,11 +1005,7 @@ static int rd_form_section_8(FkIn *in, Form *f, int32_t *default_label)
     rd_str_into(in, &f->title);
     rd_str_into(in, &f->collapsed_title);
     *default_label = rd_i32(in);
-    f->background_colour = rd_i8(in);
-    f->collapse_icon_index = rd_u8(in);
-    rd_str_into(in, &f->collapse_icon_file);
-    f->screen = rd_u8(in);
-    rd_description(in, f);
+    rd_form_look(in, f);
     f->start_gadget = rd_i32(in);
     int count = (uint16_t)rd_i16(in);
     rd_blocks(in, NULL);
@@ -1031,21 +1034,12 @@ static int rd_form_section_36(FkIn *in, Form *f)
         }
     }
     fk_free_string(author);
-    f->creation_date = rd_i32(in);
-    rd_form_attributes(in, f);
-    f->window_level = rd_i32(in);
-    rd_rectangle(in, f);
-    f->orig_width = rd_i16(in);
-    f->orig_height = rd_i16(in);
+    rd_form_window(in, f);
     f->design_screen_width = rd_i16(in);
     f->design_screen_height = rd_i16(in);
     f->collapse_icon_x = rd_i16(in);
     f->collapse_icon_y = rd_i16(in);
-    f->background_colour = rd_i8(in);
-    f->collapse_icon_index = rd_u8(in);
-    rd_str_into(in, &f->collapse_icon_file);
-    f->screen = rd_u8(in);
-    rd_description(in, f);
+    rd_form_look(in, f);
     if (in->version == 3) {
         rd_skip(in, 5 * 8);
         int16_t start = rd_i16(in);

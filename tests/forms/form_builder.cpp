@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "formkit2.h"
+
 Bytes &Bytes::f64(double v)
 {
     uint64_t bits;
@@ -167,4 +169,16 @@ void Body36::write(Bytes &out) const
     out.i8(text_style);
     if (section)
         section(out);
+}
+
+Bytes checklists_v8(const std::vector<int32_t> &labels)
+{
+    Bytes b;
+    write_magic(b, 8);
+    FormSection8 s;
+    s.write(b);
+    for (int32_t label : labels)
+        record78(b, PN_CHECKLIST, label, [](Bytes &x) { Body78 g; g.write(x); });
+    b.i16(-1);
+    return b;
 }

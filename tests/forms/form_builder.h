@@ -142,6 +142,10 @@ struct Body36 {
     void write(Bytes &out) const;
 };
 
+// A version 8 form with the default form section and a plain checklist
+// for each of labels, then the end marker.
+Bytes checklists_v8(const std::vector<int32_t> &labels);
+
 // Header of a record of versions 3 to 6: type, gadget version, label.
 void header36(Bytes &out, int file_version, int type, int gadget_version, int32_t label);
 

@@ -60,14 +60,7 @@ int live_blocks()
 // A small valid version 8 form with checklists labelled 11, 12 and 14.
 std::vector<uint8_t> small_v8()
 {
-    Bytes b;
-    write_magic(b, 8);
-    FormSection8 s;
-    s.write(b);
-    for (int label : {11, 12, 14})
-        record78(b, PN_CHECKLIST, label, [](Bytes &x) { Body78 g; g.write(x); });
-    b.i16(-1);
-    return b.b;
+    return checklists_v8({11, 12, 14}).b;
 }
 
 // The form window class is named after the program.

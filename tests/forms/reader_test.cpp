@@ -742,14 +742,7 @@ TEST_F(Reader, SequenceAndTabGroupLinks)
 
 TEST_F(Reader, LabelsAndCounters)
 {
-    Bytes b;
-    write_magic(b, 8);
-    FormSection8 s;
-    s.write(b);
-    for (int label : {11, 12, 14})
-        record78(b, PN_CHECKLIST, label, [](Bytes &x) { Body78 g; g.write(x); });
-    b.i16(-1);
-    Form *f = load(b);
+    Form *f = load(checklists_v8({11, 12, 14}));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(fk_next_label(f), 13);
     EXPECT_EQ(fk_next_label(f), 13) << "a label returned but not used comes again";

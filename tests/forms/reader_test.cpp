@@ -619,42 +619,46 @@ TEST_F(Reader, UnknownRecordsAreSkipped)
 
 TEST_F(Reader, TitleKeysOnlyInOlderVersions)
 {
-    Bytes b6;
-    write_magic(b6, 6);
-    FormSection36 s6;
-    s6.description = {"FORMTITLE=From key", "COLLAPSEDFORMTITLE=Down"};
-    s6.gadget_count = 0;
-    s6.write(b6);
-    b6.i16(-1);
-    Form *f = load(b6);
-    ASSERT_NE(f, nullptr);
-    EXPECT_STREQ(f->title, "From key");
-    EXPECT_STREQ(f->collapsed_title, "Down");
-    fk_form_free(f);
-
-    Bytes b5;
-    write_magic(b5, 5);
-    FormSection36 s5;
-    s5.version = 5;
-    s5.gadget_count = 0;
-    s5.write(b5);
-    b5.i16(-1);
-    f = load(b5, "five.pnf");
-    ASSERT_NE(f, nullptr);
-    EXPECT_STREQ(f->title, "five.pnf") << "no title: the file name";
-    fk_form_free(f);
-
-    Bytes b8;
-    write_magic(b8, 8);
-    FormSection8 s8;
-    s8.title = "";
-    s8.description = {"FORMTITLE=From key"};
-    s8.gadget_count = 0;
-    s8.write(b8);
-    b8.i16(-1);
-    f = load(b8, "eight.pnf");
-    ASSERT_NE(f, nullptr);
-    EXPECT_STREQ(f->title, "") << "version 8 ignores title keys and keeps an empty title";
+    struct Case {
+        const char *what;
+        int version;
+        std::vector<std::string> description;
+        const char *file_name;
+        const char *title;
+        const char *collapsed_title;  // NULL: not looked at
+    } cases[] = {
+        {"version 6 takes both title keys", 6, {"FORMTITLE=From key", "COLLAPSEDFORMTITLE=Down"}, "sample.pnf",
+         "From key", "Down"},
+        {"no title: the file name", 5, {}, "five.pnf", "five.pnf", nullptr},
+        {"version 8 ignores title keys and keeps an empty title", 8, {"FORMTITLE=From key"}, "eight.pnf", "",
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        Bytes b;
+        write_magic(b, c.version);
+        if (c.version == 8) {
+            FormSection8 s;
+            s.title = "";
+            s.description = c.description;
+            s.gadget_count = 0;
+            s.write(b);
+        } else {
+            FormSection36 s;
+            s.version = c.version;
+            s.description = c.description;
+            s.gadget_count = 0;
+            s.write(b);
+        }
+        b.i16(-1);
+        Form *f = load(b, c.file_name);
+        ASSERT_NE(f, nullptr) << c.what;
+        EXPECT_STREQ(f->title, c.title) << c.what;
+        if (c.collapsed_title) {
+            EXPECT_STREQ(f->collapsed_title, c.collapsed_title) << c.what;
+        }
+        fk_form_free(f);
+        form = nullptr;
+    }
 }
 
 TEST_F(Reader, DefaultButtonChoice)

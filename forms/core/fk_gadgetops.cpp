@@ -72,6 +72,16 @@ template <typename Op> static void fk_each_column(Gadget *g, Op op)
             op(m->members[i]);
 }
 
+/* The members of a group (unless passed off) or the columns of a
+   multi-column field; nothing for other types. */
+template <typename Op> static void fk_each_part(Gadget *g, Op op)
+{
+    if (fk_is_group(g))
+        fk_each_member(g, op);
+    else
+        fk_each_column(g, op);
+}
+
 /* The active column of a multi-column field, NULL when none. */
 static Gadget *fk_active_column(Gadget *g)
 {
@@ -376,12 +386,7 @@ static void fk_single_select(Gadget *g, int pass_on)
 void fk_gadget_set_state(Gadget *g, double v)
 {
     if (fk_is_group(g) || g->type == PN_MULTI_COL) {
-        GroupExt *m = fk_members(g);
-        if (fk_is_group(g) && m->pass_off)
-            return;
-        for (int i = 0; i < m->slot_count; i++)
-            if (m->members[i])
-                fk_gadget_set_state(m->members[i], v);
+        fk_each_part(g, [v](Gadget *m) { fk_gadget_set_state(m, v); });
         return;
     }
     if (v == g->value)
@@ -393,25 +398,13 @@ void fk_gadget_set_state(Gadget *g, double v)
     fk_pass_data_on(g);
 }
 
-static void fk_set_value_one(Gadget *g, double v);
-
-static void fk_set_value_members(Gadget *g, double v)
-{
-    GroupExt *m = fk_members(g);
-    if (fk_is_group(g) && m->pass_off)
-        return;
-    for (int i = 0; i < m->slot_count; i++)
-        if (m->members[i])
-            fk_set_value_one(m->members[i], v);
-}
-
 static void fk_set_value_one(Gadget *g, double v)
 {
     const FkTypeSteps *s = fk_steps_of(g);
     switch (g->type) {
     case PN_GROUP:
     case PN_MULTI_COL:
-        fk_set_value_members(g, v);
+        fk_each_part(g, [v](Gadget *m) { fk_set_value_one(m, v); });
         return;
     case PN_TOGGLE:
     case PN_CHECKLIST:
@@ -761,12 +754,7 @@ void fk_gadget_forget(Gadget *g)
 static void fk_delete_one(Gadget *g)
 {
     if (fk_is_group(g)) {
-        GroupExt *m = fk_members(g);
-        if (m->pass_off)
-            return;
-        for (int i = 0; i < m->slot_count; i++)
-            if (m->members[i])
-                fk_delete_one(m->members[i]);
+        fk_each_member(g, [](Gadget *m) { fk_delete_one(m); });
         return;
     }
     Form *f = g->form;

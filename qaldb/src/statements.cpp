@@ -406,8 +406,36 @@ void describe_parameters(Statement &s)
 
 // --- Running ------------------------------------------------------------------
 
-// Steps with the connection held, so that its error text is the one of this
-// step even when another thread uses the same connection.
+// The engine's last error on db as QALX_E_SQL. Called with the connection
+// held, so that the message is the one of this thread's call even when
+// another thread uses the same connection.
+Error engine_error(sqlite3 *db)
+{
+    Error e{QALX_E_SQL, std::string()};
+    e.engine_code = sqlite3_extended_errcode(db);
+    e.engine_text = sqlite3_errmsg(db);
+    e.text = code_message(QALX_E_SQL, e.engine_text);
+    return e;
+}
+
+// Prepares the first statement at `start` bytes into `text` with the
+// connection held; a failure carries its 1-based place in the whole text.
+sqlite3_stmt *prepare_checked(sqlite3 *db, const std::string &text, std::size_t start, const char **tail)
+{
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_mutex_enter(sqlite3_db_mutex(db));
+    if (sqlite3_prepare_v2(db, text.c_str() + start, -1, &stmt, tail) != SQLITE_OK) {
+        Error e = engine_error(db);
+        int offset = sqlite3_error_offset(db);
+        e.position = offset >= 0 ? static_cast<int>(start) + offset + 1 : 0;
+        sqlite3_mutex_leave(sqlite3_db_mutex(db));
+        throw e;
+    }
+    sqlite3_mutex_leave(sqlite3_db_mutex(db));
+    return stmt;
+}
+
+// Steps with the connection held (see engine_error).
 int step_checked(Statement &s, int *changes = nullptr)
 {
     sqlite3 *db = s.conn->db;
@@ -416,12 +444,9 @@ int step_checked(Statement &s, int *changes = nullptr)
     if (changes && rc == SQLITE_DONE)
         *changes = sqlite3_changes(db);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Error e{QALX_E_SQL, std::string()};
-        e.engine_code = sqlite3_extended_errcode(db);
-        e.engine_text = sqlite3_errmsg(db);
+        Error e = engine_error(db);
         sqlite3_mutex_leave(sqlite3_db_mutex(db));
         sqlite3_reset(s.stmt);
-        e.text = code_message(QALX_E_SQL, e.engine_text);
         throw e;
     }
     sqlite3_mutex_leave(sqlite3_db_mutex(db));
@@ -674,21 +699,8 @@ std::shared_ptr<Statement> make_statement(const std::string &text)
     }
     s->schema = default_schema_name();
     s->conn = connection_for(s->schema);
-    sqlite3 *db = s->conn->db;
     const char *tail = nullptr;
-    sqlite3_mutex_enter(sqlite3_db_mutex(db));
-    int rc = sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &s->stmt, &tail);
-    if (rc != SQLITE_OK) {
-        Error e{QALX_E_SQL, std::string()};
-        e.engine_code = sqlite3_extended_errcode(db);
-        e.engine_text = sqlite3_errmsg(db);
-        int offset = sqlite3_error_offset(db);
-        e.position = offset >= 0 ? offset + 1 : 0;
-        sqlite3_mutex_leave(sqlite3_db_mutex(db));
-        e.text = code_message(QALX_E_SQL, e.engine_text);
-        throw e;
-    }
-    sqlite3_mutex_leave(sqlite3_db_mutex(db));
+    s->stmt = prepare_checked(s->conn->db, text, 0, &tail);
     if (s->stmt == nullptr)
         fail(QALX_E_BAD_ARGUMENT, "empty statement");
     for (const char *p = tail; p && *p; ++p)
@@ -886,19 +898,7 @@ Outcome op_execute_immediate(const std::string &text, const std::string &schema,
     one.schema = schema;
     while (p && *p) {
         const char *tail = nullptr;
-        sqlite3_mutex_enter(sqlite3_db_mutex(conn->db));
-        int rc = sqlite3_prepare_v2(conn->db, p, -1, &one.stmt, &tail);
-        if (rc != SQLITE_OK) {
-            Error e{QALX_E_SQL, std::string()};
-            e.engine_code = sqlite3_extended_errcode(conn->db);
-            e.engine_text = sqlite3_errmsg(conn->db);
-            int offset = sqlite3_error_offset(conn->db);
-            e.position = offset >= 0 ? static_cast<int>(p - text.c_str()) + offset + 1 : 0;
-            sqlite3_mutex_leave(sqlite3_db_mutex(conn->db));
-            e.text = code_message(QALX_E_SQL, e.engine_text);
-            throw e;
-        }
-        sqlite3_mutex_leave(sqlite3_db_mutex(conn->db));
+        one.stmt = prepare_checked(conn->db, text, static_cast<std::size_t>(p - text.c_str()), &tail);
         if (one.stmt == nullptr)
             break; // only white space or comments left
         if (sqlite3_bind_parameter_count(one.stmt) > 0)

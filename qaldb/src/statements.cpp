@@ -453,6 +453,16 @@ int step_checked(Statement &s, int *changes = nullptr)
     return rc;
 }
 
+// A value of a caller's buffer, which need not be aligned for its type.
+template <class T> T value_in(const char *data)
+{
+    T x;
+    std::memcpy(&x, data, sizeof x);
+    return x;
+}
+
+template <class T> void put_value(char *data, const T &x) { std::memcpy(data, &x, sizeof x); }
+
 void bind_input(Statement &s, const sqlda *input)
 {
     std::size_t count = s.param_index.size();
@@ -479,35 +489,21 @@ void bind_input(Statement &s, const sqlda *input)
                 rc = sqlite3_bind_text(s.stmt, idx, v.sqldata, static_cast<int>(strnlen(v.sqldata, static_cast<std::size_t>(len))),
                                        SQLITE_TRANSIENT);
                 break;
-            case QALX_SQL_INTEGER: {
-                int x;
-                std::memcpy(&x, v.sqldata, sizeof x);
-                rc = sqlite3_bind_int(s.stmt, idx, x);
+            case QALX_SQL_INTEGER:
+                rc = sqlite3_bind_int(s.stmt, idx, value_in<int>(v.sqldata));
                 break;
-            }
-            case QALX_SQL_SMALLINT: {
-                short x;
-                std::memcpy(&x, v.sqldata, sizeof x);
-                rc = sqlite3_bind_int(s.stmt, idx, x);
+            case QALX_SQL_SMALLINT:
+                rc = sqlite3_bind_int(s.stmt, idx, value_in<short>(v.sqldata));
                 break;
-            }
-            case QALX_SQL_REAL: {
-                float x;
-                std::memcpy(&x, v.sqldata, sizeof x);
-                rc = sqlite3_bind_double(s.stmt, idx, static_cast<double>(x));
+            case QALX_SQL_REAL:
+                rc = sqlite3_bind_double(s.stmt, idx, static_cast<double>(value_in<float>(v.sqldata)));
                 break;
-            }
-            case QALX_SQL_DOUBLE: {
-                double x;
-                std::memcpy(&x, v.sqldata, sizeof x);
-                rc = sqlite3_bind_double(s.stmt, idx, x);
+            case QALX_SQL_DOUBLE:
+                rc = sqlite3_bind_double(s.stmt, idx, value_in<double>(v.sqldata));
                 break;
-            }
             case QALX_SQL_TIMESTAMP: {
-                QALXdatetime x;
-                std::memcpy(&x, v.sqldata, sizeof x);
                 std::string text;
-                if (!datetime_to_text(x, "yyyy-mm-dd hh24:nn:ss", text))
+                if (!datetime_to_text(value_in<QALXdatetime>(v.sqldata), "yyyy-mm-dd hh24:nn:ss", text))
                     fail(QALX_E_DATETIME, "parameter " + std::to_string(i));
                 rc = sqlite3_bind_text(s.stmt, idx, text.c_str(), -1, SQLITE_TRANSIENT);
                 break;
@@ -604,41 +600,34 @@ bool write_value(const Statement &s, int col, const sqlvar &v)
         long long x = sqlite3_column_int64(st, col);
         if (x < INT_MIN || x > INT_MAX)
             fail(QALX_E_OVERFLOW, where + " value " + std::to_string(x) + " as INTEGER");
-        int y = static_cast<int>(x);
-        std::memcpy(v.sqldata, &y, sizeof y);
+        put_value(v.sqldata, static_cast<int>(x));
         break;
     }
     case QALX_SQL_SMALLINT: {
         long long x = sqlite3_column_int64(st, col);
         if (x < SHRT_MIN || x > SHRT_MAX)
             fail(QALX_E_OVERFLOW, where + " value " + std::to_string(x) + " as SMALLINT");
-        short y = static_cast<short>(x);
-        std::memcpy(v.sqldata, &y, sizeof y);
+        put_value(v.sqldata, static_cast<short>(x));
         break;
     }
-    case QALX_SQL_REAL: {
-        float y = static_cast<float>(sqlite3_column_double(st, col));
-        std::memcpy(v.sqldata, &y, sizeof y);
+    case QALX_SQL_REAL:
+        put_value(v.sqldata, static_cast<float>(sqlite3_column_double(st, col)));
         break;
-    }
-    case QALX_SQL_DOUBLE: {
-        double y = sqlite3_column_double(st, col);
-        std::memcpy(v.sqldata, &y, sizeof y);
+    case QALX_SQL_DOUBLE:
+        put_value(v.sqldata, sqlite3_column_double(st, col));
         break;
-    }
     case QALX_SQL_TIMESTAMP: {
         QALXdatetime dt{};
         if (sqlite3_column_type(st, col) == SQLITE_INTEGER) {
             // Seconds since 1970-01-01 UTC, as strftime('%s') stores them.
             if (!datetime_from_unix_seconds(sqlite3_column_int64(st, col), dt))
                 fail(QALX_E_DATETIME, where + " value " + std::to_string(sqlite3_column_int64(st, col)));
-            std::memcpy(v.sqldata, &dt, sizeof dt);
-            break;
+        } else {
+            const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+            if (!datetime_from_engine_text(t, dt))
+                fail(QALX_E_DATETIME, where + " value '" + std::string(t ? t : "") + "'");
         }
-        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-        if (!datetime_from_engine_text(t, dt))
-            fail(QALX_E_DATETIME, where + " value '" + std::string(t ? t : "") + "'");
-        std::memcpy(v.sqldata, &dt, sizeof dt);
+        put_value(v.sqldata, dt);
         break;
     }
     default:

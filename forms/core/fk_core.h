@@ -6,6 +6,8 @@
 #ifndef FK_CORE_H
 #define FK_CORE_H
 
+#include <string.h>
+
 #include "fk_records.h"
 
 /* A dial keeps its range as a fraction of a full turn. */
@@ -19,6 +21,21 @@ void *fk_alloc_array(size_t count, size_t size); /* zeroed; NULL on overflow */
 void *fk_realloc(void *block, size_t size);  /* NULL block: as fk_alloc (not zeroed) */
 void fk_free(void *block);
 long fk_live_blocks(void);
+/* Grows the array *block of *capacity items, count of them in use, by
+   growth zeroed items.  PN_NO_MEMORY leaves it as it was. */
+template <typename T, typename N> inline int fk_grow(T **block, N *capacity, int count, int growth)
+{
+    int grown = (int)*capacity + growth;
+    T *bigger = (T *)fk_alloc_array((size_t)grown, sizeof(T));
+    if (!bigger)
+        return PN_NO_MEMORY;
+    if (count)
+        memcpy(bigger, *block, (size_t)count * sizeof(T));
+    fk_free(*block);
+    *block = bigger;
+    *capacity = (N)grown;
+    return PN_SUCCESS;
+}
 /* Tests: the allocation after count more succeed fails (once); -1: never.
    Returns the previous setting (still >= 0: that failure never came). */
 long fk_alloc_fail_after(long count);

@@ -61,17 +61,10 @@ static int fk_found_has(const Gadget *g)
 
 static int fk_found_add(Form *f, Gadget *g)
 {
-    if (fk_found_count == fk_found_capacity) {
-        int grown = fk_found_capacity ? fk_found_capacity + FK_FOUND_GROWTH : FK_FOUND_START;
-        FkFound *list = (FkFound *)fk_alloc_array((size_t)grown, sizeof(FkFound));
-        if (!list)
-            return PN_NO_MEMORY;
-        if (fk_found_count)
-            memcpy(list, fk_found, fk_found_count * sizeof(FkFound));
-        fk_free(fk_found);
-        fk_found = list;
-        fk_found_capacity = grown;
-    }
+    if (fk_found_count == fk_found_capacity &&
+        fk_grow(&fk_found, &fk_found_capacity, fk_found_count,
+                fk_found_capacity ? FK_FOUND_GROWTH : FK_FOUND_START) != PN_SUCCESS)
+        return PN_NO_MEMORY;
     fk_found[fk_found_count].form = f;
     fk_found[fk_found_count].gadget = g;
     fk_found_count++;
@@ -201,18 +194,11 @@ static void fk_area_collect(Gadget *group, int x1, int y1, int x2, int y2, FkLab
         }
         if (!(g->x_low >= x1 && g->x_high <= x2 && g->y_low >= y1 && g->y_high <= y2))
             continue;
-        if (out->count == out->capacity) {
-            int grown = out->capacity ? out->capacity + FK_AREA_GROWTH : FK_AREA_START;
-            int *list = (int *)fk_alloc_array((size_t)grown, sizeof(int));
-            if (!list) {
-                out->failed = 1;
-                return;
-            }
-            if (out->count)
-                memcpy(list, out->labels, out->count * sizeof(int));
-            fk_free(out->labels);
-            out->labels = list;
-            out->capacity = grown;
+        if (out->count == out->capacity &&
+            fk_grow(&out->labels, &out->capacity, out->count, out->capacity ? FK_AREA_GROWTH : FK_AREA_START) !=
+                PN_SUCCESS) {
+            out->failed = 1;
+            return;
         }
         out->labels[out->count++] = g->label;
     }

@@ -116,18 +116,11 @@ int fk_group_add(Gadget *group, Gadget *member)
     while (slot < m->slot_count && m->members[slot])
         slot++;
     if (slot >= m->slot_count) {
-        int grown = m->slot_count + 32;
-        if (grown > 0xFFFF)
+        if (m->slot_count + 32 > 0xFFFF)
             return PN_NO_MEMORY;
-        Gadget **slots = (Gadget **)fk_alloc_array((size_t)grown, sizeof(Gadget *));
-        if (!slots)
-            return PN_NO_MEMORY;
-        if (m->slot_count)
-            memcpy(slots, m->members, m->slot_count * sizeof(Gadget *));
-        fk_free(m->members);
-        m->members = slots;
         slot = m->slot_count;
-        m->slot_count = (uint16_t)grown;
+        if (fk_grow(&m->members, &m->slot_count, m->slot_count, 32) != PN_SUCCESS)
+            return PN_NO_MEMORY;
     }
     m->members[slot] = member;
     m->first_free = (uint16_t)(slot + 1);

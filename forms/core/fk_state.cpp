@@ -36,22 +36,6 @@ const char *fk_form_class_name(void)
     return fk_lib.class_name;
 }
 
-/* Grows the array *block of *capacity items, count of them in use, by
-   growth zeroed items.  PN_NO_MEMORY leaves it as it was. */
-template <typename T> static int fk_grow(T **block, int *capacity, int count, int growth)
-{
-    int grown = *capacity + growth;
-    T *bigger = (T *)fk_alloc_array((size_t)grown, sizeof(T));
-    if (!bigger)
-        return PN_NO_MEMORY;
-    if (count)
-        memcpy(bigger, *block, (size_t)count * sizeof(T));
-    fk_free(*block);
-    *block = bigger;
-    *capacity = grown;
-    return PN_SUCCESS;
-}
-
 /* ---- Registry ---------------------------------------------------------- */
 
 static int fk_registry_create(void)

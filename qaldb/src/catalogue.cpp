@@ -356,15 +356,42 @@ const Message *started_message(unsigned number)
 
 } // namespace
 
+namespace {
+
+struct Language {
+    const char *name;
+    int code;
+};
+// The first name of a code is the language's name and the directory of its
+// message files; American English is English.
+const Language k_languages[] = {{"english", 0}, {"american", 0}, {"french", 1}, {"german", 2},
+                                {"italian", 3}, {"spanish", 4},  {"japanese", 5}};
+
+} // namespace
+
+int language_code(const char *name)
+{
+    if (name == nullptr || *name == '\0')
+        return 0;
+    std::string n = lower(name);
+    n = n.substr(0, n.find_first_of("._@"));
+    for (const Language &l : k_languages)
+        if (n == l.name)
+            return l.code;
+    return -1;
+}
+
+const char *language_name(int code)
+{
+    for (const Language &l : k_languages)
+        if (l.code == code)
+            return l.name;
+    return "english";
+}
+
 std::string language_directory(const char *language)
 {
-    std::string name = lower(language ? language : "");
-    name = name.substr(0, name.find_first_of("._@"));
-    static const char *const languages[] = {"english", "french", "german", "italian", "spanish", "japanese"};
-    for (const char *l : languages)
-        if (name == l)
-            return name;
-    return "english";
+    return language_name(language_code(language)); // an unknown code is English
 }
 
 std::string message_directory(const std::string &install, const char *language)

@@ -21,28 +21,6 @@ const int k_autocommit_mode = 1;
 const int k_blankstrip_mode = 0;
 const int k_autorename_mode = 0;
 
-struct Language {
-    const char *name;
-    int code;
-};
-// Every language uses the English texts of the catalogue.
-const Language k_languages[] = {{"english", 0}, {"american", 0}, {"french", 1}, {"german", 2},
-                                {"italian", 3}, {"spanish", 4},  {"japanese", 5}};
-
-// Code of a language name; "french.1252" or "german_DE" name their
-// language by the part before '.', '_' or '@'. -1 for an unknown name.
-int language_code_of(const char *name)
-{
-    if (name == nullptr || *name == '\0')
-        return 0;
-    std::string n = lower(name);
-    n = n.substr(0, n.find_first_of("._@"));
-    for (const Language &l : k_languages)
-        if (n == l.name)
-            return l.code;
-    return -1;
-}
-
 const char *type_name(int t)
 {
     switch (t) {
@@ -131,7 +109,7 @@ extern "C" {
 int QALXAPI QALXinitialize(const char *language)
 {
     return entry_guard([&] {
-        int code = language_code_of(language);
+        int code = language_code(language);
         if (code < 0) {
             debug_line(DBG_API, "qaldb6: unknown language %s, using english\n", language);
             code = 0;
@@ -304,7 +282,11 @@ int QALXAPI QALXint_get_client_addresses(char *addresses, int *count)
     return 0;
 }
 
-int QALXAPI QALXint_get_language_code(const char *language) { return language_code_of(language) < 0 ? QALX_E_BAD_ARGUMENT : language_code_of(language); }
+int QALXAPI QALXint_get_language_code(const char *language)
+{
+    int code = language_code(language);
+    return code < 0 ? QALX_E_BAD_ARGUMENT : code;
+}
 
 int QALXAPI QALXget_language_name(char *name, int size)
 {
@@ -315,12 +297,7 @@ int QALXAPI QALXget_language_name(char *name, int size)
         std::lock_guard<std::mutex> g(state().mx);
         code = state().language;
     }
-    for (const Language &l : k_languages)
-        if (l.code == code) {
-            copy_text(name, static_cast<std::size_t>(size), l.name);
-            return 0;
-        }
-    copy_text(name, static_cast<std::size_t>(size), "english");
+    copy_text(name, static_cast<std::size_t>(size), language_name(code));
     return 0;
 }
 

@@ -7,9 +7,16 @@
 
 namespace qaldb {
 
-// Directory name of a language's message files: the name by its part before
-// '.', '_' or '@', any case ("French.1252", "german_DE"). American, a name
-// that is no language of the interface, and no name at all are "english".
+// Code of a language name (QAL_LANGUAGE, QALXinitialize): the name by its
+// part before '.', '_' or '@', any case ("French.1252", "german_DE"); 0
+// (English) for no name, -1 for a name that is no language of the
+// interface.
+int language_code(const char *name);
+// Name of a language code, "english" for an unknown one.
+const char *language_name(int code);
+
+// Directory name of a language's message files: the name of its code;
+// American, an unknown name and no name at all are "english".
 std::string language_directory(const char *language);
 
 // <install>/msg/<language directory>: where the install layout keeps the

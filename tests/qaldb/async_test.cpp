@@ -61,12 +61,6 @@ protected:
         exec("default schema worker");
     }
     int test(IdList list, int wait) { return QALXint_test_completion(&list.da, wait); }
-    short prepare(const char *text)
-    {
-        short id = -1;
-        EXPECT_EQ(QALXint_prepare(&id, text, 1, 0), 0) << last_error_text();
-        return id;
-    }
 };
 
 } // namespace

@@ -79,6 +79,15 @@ protected:
         ASSERT_GE(rc, 0) << text << "\n" << last_error_text();
     }
 
+    // Prepares a statement and expects it to work; returns its id.
+    short prepare(const std::string &text)
+    {
+        short id = -1;
+        int rc = QALXint_prepare(&id, text.c_str(), 1, 0);
+        EXPECT_EQ(rc, 0) << text << "\n" << last_error_text();
+        return id;
+    }
+
     std::string schema_file_text()
     {
         std::ifstream in(schema_file_);

@@ -18,13 +18,6 @@ protected:
         exec("create table every(c char(10), v varchar(4), d decimal(10,2), i integer, s smallint, r real, "
              "f double precision, t timestamp, b blob)");
     }
-    short prepare(const std::string &text)
-    {
-        short id = -1;
-        int rc = QALXint_prepare(&id, text.c_str(), 1, 0);
-        EXPECT_GE(rc, 0) << text << "\n" << last_error_text();
-        return id;
-    }
     void clear(short &id) { EXPECT_EQ(QALXint_clear(&id, nullptr, QALX_MODE_SYNC), 0); }
 };
 

@@ -159,6 +159,12 @@ void fk_gadget_scale(Gadget *g, double fx, double fy);
 COLORREF fk_translate_color(int code);
 
 /* ---- Forms ------------------------------------------------------------ */
+/* Screen size and smallest window, as PN_enter found them (the system's
+   own figures before it). */
+int fk_screen_width(void);
+int fk_screen_height(void);
+int fk_min_width(void);
+int fk_min_height(void);
 Form *fk_form_alloc(int label, PN_NotifyRoutine routine);
 /* Frees the form, its gadgets and owned data (no registry change). */
 void fk_form_free(Form *form);

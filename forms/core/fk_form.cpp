@@ -7,22 +7,22 @@
 
 #include "fk_core.h"
 
-static int fk_screen_width(void)
+int fk_screen_width(void)
 {
     return fk_lib.entered ? fk_lib.screen_width : GetSystemMetrics(SM_CXSCREEN);
 }
 
-static int fk_screen_height(void)
+int fk_screen_height(void)
 {
     return fk_lib.entered ? fk_lib.screen_height : GetSystemMetrics(SM_CYSCREEN);
 }
 
-static int fk_min_width(void)
+int fk_min_width(void)
 {
     return fk_lib.entered ? fk_lib.min_width : GetSystemMetrics(SM_CXMIN);
 }
 
-static int fk_min_height(void)
+int fk_min_height(void)
 {
     return fk_lib.entered ? fk_lib.min_height : GetSystemMetrics(SM_CYMIN);
 }
@@ -108,37 +108,32 @@ void fk_border_widths(const Form *form, int *top, int *bottom, int *left, int *r
     }
 }
 
+/* One axis of fk_form_keep_on_screen: the span low..high with a border of
+   lead before it and trail after it, on a screen size pixels long.  A span
+   pushed back from the far edge takes its original position along. */
+static void fk_keep_axis_on_screen(int16_t *low, int16_t *high, int16_t *orig, int lead, int trail, int size)
+{
+    if (*high + trail > size) {
+        int at = size + *low - *high - trail - 1;
+        if (at < lead)
+            at = lead;
+        int d = at - *low;
+        *low = (int16_t)at;
+        *high = (int16_t)(*high + d);
+        *orig = *low;
+    }
+    if (*low < lead) {
+        *high = (int16_t)(*high + lead - *low);
+        *low = (int16_t)lead;
+    }
+}
+
 void fk_form_keep_on_screen(Form *f)
 {
     int top, bottom, left, right;
     fk_border_widths(f, &top, &bottom, &left, &right);
-    int w = fk_screen_width(), h = fk_screen_height();
-    if (f->x_high + right > w) {
-        int x = w + f->x_low - f->x_high - right - 1;
-        if (x < left)
-            x = left;
-        int dx = x - f->x_low;
-        f->x_low = (int16_t)x;
-        f->x_high = (int16_t)(f->x_high + dx);
-        f->orig_x = f->x_low;
-    }
-    if (f->y_high + bottom > h) {
-        int y = h + f->y_low - f->y_high - bottom - 1;
-        if (y < top)
-            y = top;
-        int dy = y - f->y_low;
-        f->y_low = (int16_t)y;
-        f->y_high = (int16_t)(f->y_high + dy);
-        f->orig_y = f->y_low;
-    }
-    if (f->x_low < left) {
-        f->x_high = (int16_t)(f->x_high + left - f->x_low);
-        f->x_low = (int16_t)left;
-    }
-    if (f->y_low < top) {
-        f->y_high = (int16_t)(f->y_high + top - f->y_low);
-        f->y_low = (int16_t)top;
-    }
+    fk_keep_axis_on_screen(&f->x_low, &f->x_high, &f->orig_x, left, right, fk_screen_width());
+    fk_keep_axis_on_screen(&f->y_low, &f->y_high, &f->orig_y, top, bottom, fk_screen_height());
 }
 
 int fk_form_has_own_window(const Form *f)

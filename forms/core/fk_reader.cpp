@@ -1060,17 +1060,24 @@ static int fk_starts_with(const char *s, const char *prefix)
 
 static int fk_apply_title_keys(Form *f)
 {
+    static const struct {
+        const char *key;
+        char *Form::*title;
+    } keys[] = {
+        {"FORMTITLE=", &Form::title},
+        {"COLLAPSEDFORMTITLE=", &Form::collapsed_title},
+        {"COLLAPSEFORMTITLE=", &Form::collapsed_title},
+    };
     for (int i = 0; i < f->description_count; i++) {
         const char *line = f->description[i];
-        int status = PN_SUCCESS;
-        if (fk_starts_with(line, "FORMTITLE="))
-            status = fk_set_string(&f->title, line + strlen("FORMTITLE="));
-        else if (fk_starts_with(line, "COLLAPSEDFORMTITLE="))
-            status = fk_set_string(&f->collapsed_title, line + strlen("COLLAPSEDFORMTITLE="));
-        else if (fk_starts_with(line, "COLLAPSEFORMTITLE="))
-            status = fk_set_string(&f->collapsed_title, line + strlen("COLLAPSEFORMTITLE="));
-        if (status != PN_SUCCESS)
-            return status;
+        for (const auto &k : keys) {
+            if (!fk_starts_with(line, k.key))
+                continue;
+            int status = fk_set_string(&(f->*k.title), line + strlen(k.key));
+            if (status != PN_SUCCESS)
+                return status;
+            break;
+        }
     }
     return PN_SUCCESS;
 }
@@ -1130,6 +1137,17 @@ static void fk_visit_finish(Gadget *g, void *arg)
         steps->finish(g);
 }
 
+/* A span low..high that runs past a screen size pixels long is moved back
+   to end on its last pixel, keeping its length. */
+static void fk_end_on_screen(int16_t *low, int16_t *high, int size)
+{
+    if (*high <= size)
+        return;
+    int length = *high - *low;
+    *high = (int16_t)(size - 1);
+    *low = (int16_t)(*high - length);
+}
+
 int fk_form_read(Form *f, const uint8_t *data, size_t size)
 {
     FkIn in;
@@ -1175,18 +1193,9 @@ int fk_form_read(Form *f, const uint8_t *data, size_t size)
         if (status != PN_SUCCESS)
             return status;
     }
-    int screen_w = fk_lib.entered ? fk_lib.screen_width : GetSystemMetrics(SM_CXSCREEN);
-    int screen_h = fk_lib.entered ? fk_lib.screen_height : GetSystemMetrics(SM_CYSCREEN);
-    if (f->x_high > screen_w) {
-        int w = f->x_high - f->x_low;
-        f->x_high = (int16_t)(screen_w - 1);
-        f->x_low = (int16_t)(f->x_high - w);
-    }
-    if (f->y_high > screen_h) {
-        int h = f->y_high - f->y_low;
-        f->y_high = (int16_t)(screen_h - 1);
-        f->y_low = (int16_t)(f->y_high - h);
-    }
+    int screen_w = fk_screen_width(), screen_h = fk_screen_height();
+    fk_end_on_screen(&f->x_low, &f->x_high, screen_w);
+    fk_end_on_screen(&f->y_low, &f->y_high, screen_h);
     f->root = fk_gadget_alloc(f, PN_GROUP, 0);
     if (!f->root || fk_group_init_slots(f->root, count ? count : 32) != PN_SUCCESS)
         return PN_NO_MEMORY;
@@ -1212,9 +1221,7 @@ int fk_form_read(Form *f, const uint8_t *data, size_t size)
         fk_form_scale_on_load(f, fk_lib.scale_x, fk_lib.scale_y);
     else if (!f->made_without_file && fk_needs_downsizing(f, screen_w, screen_h, &factor))
         fk_form_scale_on_load(f, factor, factor);
-    int min_w = fk_lib.entered ? fk_lib.min_width : GetSystemMetrics(SM_CXMIN);
-    int min_h = fk_lib.entered ? fk_lib.min_height : GetSystemMetrics(SM_CYMIN);
-    if (f->orig_width < min_w || f->orig_height < min_h) {
+    if (f->orig_width < fk_min_width() || f->orig_height < fk_min_height()) {
         /* A form without a stored size (version 7 has no form section) only
            gets the minimum window; its gadgets keep their geometry rather
            than being blown up from a 1 x 1 rectangle. */

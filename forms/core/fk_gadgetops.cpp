@@ -82,6 +82,17 @@ template <typename Op> static void fk_each_part(Gadget *g, Op op)
         fk_each_column(g, op);
 }
 
+/* op on g or, for a group, on every gadget below it that is not a group
+   (a group with its pass-off flag set keeps its members out). */
+template <typename Op> static void fk_each_leaf(Gadget *g, Op op)
+{
+    if (fk_is_group(g)) {
+        fk_each_member(g, [&op](Gadget *m) { fk_each_leaf(m, op); });
+        return;
+    }
+    op(g);
+}
+
 /* The active column of a multi-column field, NULL when none. */
 static Gadget *fk_active_column(Gadget *g)
 {
@@ -797,16 +808,6 @@ extern "C" int PNg_get_type(Form *form, int label, int *type)
 
 /* ---- Exports: attributes, user pointer, notify ------------------------------------ */
 
-static void fk_set_attr_one(Gadget *g, uint32_t attr)
-{
-    if (fk_is_group(g)) {
-        fk_each_member(g, [attr](Gadget *m) { fk_set_attr_one(m, attr); });
-        return;
-    }
-    g->attributes = attr;
-    fk_each_column(g, [attr](Gadget *c) { c->attributes = attr; });
-}
-
 extern "C" int PNg_get_attr(Form *form, int label, int *attr)
 {
     FK_GADGET(form, label, g);
@@ -819,17 +820,11 @@ extern "C" int PNg_get_attr(Form *form, int label, int *attr)
 extern "C" int PNg_set_attr(Form *form, int label, int attr)
 {
     FK_GADGET(form, label, g);
-    fk_set_attr_one(g, (uint32_t)attr);
+    fk_each_leaf(g, [attr](Gadget *x) {
+        x->attributes = (uint32_t)attr;
+        fk_each_column(x, [attr](Gadget *c) { c->attributes = (uint32_t)attr; });
+    });
     return PN_SUCCESS;
-}
-
-static void fk_set_user_pointer_one(Gadget *g, intptr_t p)
-{
-    if (fk_is_group(g)) {
-        fk_each_member(g, [p](Gadget *m) { fk_set_user_pointer_one(m, p); });
-        return;
-    }
-    g->user_pointer = p;
 }
 
 extern "C" int PNg_get_user_pointer(Form *form, int label, void **pointer)
@@ -844,7 +839,7 @@ extern "C" int PNg_get_user_pointer(Form *form, int label, void **pointer)
 extern "C" int PNg_set_user_pointer(Form *form, int label, void *pointer)
 {
     FK_GADGET(form, label, g);
-    fk_set_user_pointer_one(g, (intptr_t)pointer);
+    fk_each_leaf(g, [pointer](Gadget *x) { x->user_pointer = (intptr_t)pointer; });
     return PN_SUCCESS;
 }
 
@@ -854,10 +849,7 @@ static void fk_set_notify_one(Gadget *g, int on)
         g->attributes &= ~(uint32_t)PN_NO_NOTIFY;
     else
         g->attributes |= PN_NO_NOTIFY;
-    if (fk_is_group(g))
-        fk_each_member(g, [on](Gadget *m) { fk_set_notify_one(m, on); });
-    else
-        fk_each_column(g, [on](Gadget *c) { fk_set_notify_one(c, on); });
+    fk_each_part(g, [on](Gadget *m) { fk_set_notify_one(m, on); });
 }
 
 extern "C" int PNg_get_notify(Form *form, int label, int *notify)
@@ -1014,15 +1006,6 @@ extern "C" int PNg_set_state_off(Form *form, int label)
     return PNg_set_state(form, label, 0);
 }
 
-static void fk_set_default_value_one(Gadget *g, double v)
-{
-    if (fk_is_group(g)) {
-        fk_each_member(g, [v](Gadget *m) { fk_set_default_value_one(m, v); });
-        return;
-    }
-    g->default_value = v;
-}
-
 extern "C" int PNg_get_default_value(Form *form, int label, double *value)
 {
     FK_GADGET(form, label, g);
@@ -1035,7 +1018,7 @@ extern "C" int PNg_get_default_value(Form *form, int label, double *value)
 extern "C" int PNg_set_default_value(Form *form, int label, double value)
 {
     FK_GADGET(form, label, g);
-    fk_set_default_value_one(g, value);
+    fk_each_leaf(g, [value](Gadget *x) { x->default_value = value; });
     return PN_SUCCESS;
 }
 
@@ -1766,19 +1749,10 @@ extern "C" int PNg_set_standard_variables(Form *form, int label, const PN_Standa
 
 /* ---- Exports: display state ------------------------------------------------------------------ */
 
-static void fk_activate_one(Gadget *g)
-{
-    if (fk_is_group(g)) {
-        fk_each_member(g, [](Gadget *m) { fk_activate_one(m); });
-        return;
-    }
-    fk_gadget_refinish(g);
-}
-
 extern "C" int PNg_activate(Form *form, int label)
 {
     FK_GADGET(form, label, g);
-    fk_activate_one(g);
+    fk_each_leaf(g, [](Gadget *x) { fk_gadget_refinish(x); });
     return PN_SUCCESS;
 }
 

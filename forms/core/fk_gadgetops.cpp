@@ -126,6 +126,19 @@ static int32_t *fk_member_labels(Gadget *g, int *count)
     return labels;
 }
 
+/* op(form, label) for each member of group g (unless passed off), named
+   by label and only while the form lives: op may call the application,
+   which may delete gadgets or the form. */
+template <typename Op> static void fk_each_member_label(Gadget *g, Op op)
+{
+    Form *form = g->form;
+    int n;
+    int32_t *labels = fk_member_labels(g, &n);
+    for (int i = 0; i < n && fk_registry_contains(form); i++)
+        op(form, labels[i]);
+    fk_free(labels);
+}
+
 int fk_gadget_refinish(Gadget *g)
 {
     const FkTypeSteps *s = fk_steps_of(g);
@@ -1031,14 +1044,7 @@ static void fk_reset_gadget(Gadget *g)
     Form *form = g->form;
     int32_t label = g->label;
     if (fk_is_group(g)) {
-        int n;
-        int32_t *labels = fk_member_labels(g, &n);
-        for (int i = 0; i < n; i++) {
-            if (!fk_registry_contains(form))
-                break;
-            fk_reset_label(form, labels[i]);
-        }
-        fk_free(labels);
+        fk_each_member_label(g, fk_reset_label);
         return;
     }
     if (g->type == PN_SLIDER || g->type == PN_DIAL || g->type == PN_SCROLL) {
@@ -1806,11 +1812,7 @@ static void fk_notify_gadget(Gadget *g)
 {
     Form *form = g->form;
     if (fk_is_group(g)) {
-        int n;
-        int32_t *labels = fk_member_labels(g, &n);
-        for (int i = 0; i < n && fk_registry_contains(form); i++)
-            fk_notify_label(form, labels[i]);
-        fk_free(labels);
+        fk_each_member_label(g, fk_notify_label);
         return;
     }
     if (!form->notification_routine)

@@ -265,6 +265,10 @@ int fk_path_search(const FkPathList *list, const char *name, const char *fallbac
    gadget: help topic, command, command key, by its attribute bits. */
 void fk_call_command_routine(Form *form, Gadget *g);
 
+/* Form file search: the form path, the name itself, "..\forms\" + name.
+   out as for fk_path_search.  Returns 1 when found. */
+int fk_find_form_file(const char *name, char *out);
+
 /* Symbol file search: the symbol path, the name itself, "..\sym\" + name.
    out as for fk_path_search.  PN_SYMBOL_FILE_NOT_FOUND when none (or no
    name). */

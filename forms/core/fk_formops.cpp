@@ -555,9 +555,9 @@ extern "C" int PNf_set_collapse_symbol(Form *form, const char *file_name, int in
     char *path = (char *)fk_alloc(n);
     if (!path)
         return PN_NO_MEMORY;
-    int found = fk_path_search(&fk_lib.symbol_path, form->collapse_icon_file, "..\\sym\\", path);
+    int status = fk_find_symbol_file(form->collapse_icon_file, path);
     fk_free(path);
-    return found ? PN_SUCCESS : PN_SYMBOL_FILE_NOT_FOUND;
+    return status;
 }
 
 /* ---- Exports: titles and descriptions ----------------------------------------------- */

@@ -1303,7 +1303,7 @@ int fk_form_load(int label, const char *file_name, PN_NotifyRoutine routine, For
             path = (char *)fk_alloc(FK_PATH_ENTRY + strlen(file_name) + 16);
             if (!path)
                 status = PN_NO_MEMORY;
-            else if (!fk_path_search(&fk_lib.form_path, file_name, "..\\forms\\", path))
+            else if (!fk_find_form_file(file_name, path))
                 status = PN_FORM_FILE_NOT_FOUND;
             else
                 status = fk_set_string(&f->name, file_name);

@@ -219,11 +219,16 @@ extern "C" int PN_append_symbol_path(const char *path) { return fk_path_set(&fk_
 extern "C" int PN_get_symbol_path(char *path) { return fk_path_get(&fk_lib.symbol_path, path); }
 extern "C" int PN_get_symbol_path_length(int *length) { return fk_path_length(&fk_lib.symbol_path, length); }
 
+int fk_find_form_file(const char *name, char *out)
+{
+    return fk_path_search(&fk_lib.form_path, name, "..\\forms\\", out);
+}
+
 extern "C" int PN_find_form(char *path, const char *name)
 {
     if (!path || !name)
         return 1;
-    return fk_path_search(&fk_lib.form_path, name, "..\\forms\\", path) ? 0 : 1;
+    return fk_find_form_file(name, path) ? 0 : 1;
 }
 
 int fk_find_symbol_file(const char *name, char *out)

@@ -11,6 +11,7 @@
 
 #include "form_builder.h"
 #include "forms_env.h"
+#include "live_blocks.h"
 #include "formkit2.h"
 
 namespace {
@@ -49,13 +50,6 @@ private:
     std::string root_, saved_cwd_;
 };
 unsigned long TempTree::counter_ = 0;
-
-int live_blocks()
-{
-    int n = -1;
-    EXPECT_EQ(PN_debug_live_blocks(&n), PN_SUCCESS);
-    return n;
-}
 
 // A small valid version 8 form with checklists labelled 11, 12 and 14.
 std::vector<uint8_t> small_v8()

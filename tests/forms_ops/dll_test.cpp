@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "../forms/live_blocks.h"
 #include "formkit2.h"
 
 namespace {
@@ -51,9 +52,7 @@ TEST(FormsDll, ARunThroughTheExports)
     EXPECT_EQ(2, count);
     PN_free_allocated_memory(labels);
     ASSERT_EQ(PN_SUCCESS, PN_exit());
-    int live = -1;
-    PN_debug_live_blocks(&live);
-    EXPECT_EQ(0, live);
+    EXPECT_EQ(0, live_blocks());
 }
 
 } // namespace

@@ -270,9 +270,7 @@ TEST_F(FormOps, ExitAlsoDeletesFormsThatDeletionNoticesMake)
     g_made_on_notice = 0;
     ASSERT_EQ(PN_SUCCESS, PN_exit());
     EXPECT_EQ(1, g_made_on_notice);
-    int live = -1;
-    PN_debug_live_blocks(&live);
-    EXPECT_EQ(0, live) << "the form made while exiting went too";
+    EXPECT_EQ(0, live_blocks()) << "the form made while exiting went too";
     // An exit from the notice of a form being deleted leaves that form to
     // its deletion, which frees it once.
     ASSERT_EQ(PN_SUCCESS, PN_enter());
@@ -283,8 +281,7 @@ TEST_F(FormOps, ExitAlsoDeletesFormsThatDeletionNoticesMake)
             PN_exit();
     });
     ASSERT_EQ(PN_SUCCESS, PNf_delete(form));
-    PN_debug_live_blocks(&live);
-    EXPECT_EQ(0, live);
+    EXPECT_EQ(0, live_blocks());
     ASSERT_EQ(PN_SUCCESS, PN_enter());
     form = new_form(1);
 }

@@ -6,13 +6,6 @@ namespace {
 
 using Lifetime = OpsTest;
 
-static int live_blocks()
-{
-    int n = -1;
-    PN_debug_live_blocks(&n);
-    return n;
-}
-
 TEST_F(Lifetime, GadgetOperationsGiveBackWhatTheyTake)
 {
     const int types[] = {PN_GROUP, PN_SLIDER, PN_TOGGLE, PN_FIELD, PN_CHECKLIST, PN_DIAL, PN_TEXT, PN_LINE,

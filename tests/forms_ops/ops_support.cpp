@@ -32,9 +32,7 @@ void OpsTest::TearDown()
     g_log.hook = nullptr;
     PN_set_record_notification_routine(nullptr);
     EXPECT_EQ(PN_SUCCESS, PN_exit());
-    int live = -1;
-    PN_debug_live_blocks(&live);
-    EXPECT_EQ(0, live) << "blocks left after PN_exit";
+    EXPECT_EQ(0, live_blocks()) << "blocks left after PN_exit";
 }
 
 Form *OpsTest::new_form(int label, int x, int y, int w, int h)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../forms/live_blocks.h"
 #include "fk_core.h"
 #include "formkit2.h"
 

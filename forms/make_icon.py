@@ -7,32 +7,32 @@ import sys
 PICTURE = """
 ................................
 .##############################.
-.#bbbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
-.#bbbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
-.#bbbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
-.#bbbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
+.#bbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
+.#bbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
+.#bbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
+.#bbbbbbbbbbbbbbbbbbbbbbbbbbbb#.
 .##############################.
-.#gggggggggggggggggggggggggggggg#
-.#gggggggggggggggggggggggggggggg#
-.#ggwwwwwwwwwwwwwwwwwwwwwwwwwgg#.
-.#ggw.......................wgg#.
-.#ggw.......................wgg#.
-.#ggwwwwwwwwwwwwwwwwwwwwwwwwwgg#.
-.#gggggggggggggggggggggggggggggg#
-.#gggggggggggggggggggggggggggggg#
-.#ggwwwwwwwwwwwwwwwwwwwwwwwwwgg#.
-.#ggw.......................wgg#.
-.#ggw.......................wgg#.
-.#ggwwwwwwwwwwwwwwwwwwwwwwwwwgg#.
-.#gggggggggggggggggggggggggggggg#
-.#gggggggggggggggggggggggggggggg#
-.#gggggggggggggggggggg########gg#
-.#ggggggggggggggggggg#wwwwwwww#g#
-.#ggggggggggggggggggg#wwwwwwww#g#
-.#ggggggggggggggggggg#wwwwwwww#g#
-.#gggggggggggggggggggg########gg#
-.#gggggggggggggggggggggggggggggg#
-.#gggggggggggggggggggggggggggggg#
+.#gggggggggggggggggggggggggggg#.
+.#gggggggggggggggggggggggggggg#.
+.#ggwwwwwwwwwwwwwwwwwwwwwwwwgg#.
+.#ggw......................wgg#.
+.#ggw......................wgg#.
+.#ggwwwwwwwwwwwwwwwwwwwwwwwwgg#.
+.#gggggggggggggggggggggggggggg#.
+.#gggggggggggggggggggggggggggg#.
+.#ggwwwwwwwwwwwwwwwwwwwwwwwwgg#.
+.#ggw......................wgg#.
+.#ggw......................wgg#.
+.#ggwwwwwwwwwwwwwwwwwwwwwwwwgg#.
+.#gggggggggggggggggggggggggggg#.
+.#gggggggggggggggggggggggggggg#.
+.#gggggggggggggggggg########gg#.
+.#ggggggggggggggggg#wwwwwwww#g#.
+.#ggggggggggggggggg#wwwwwwww#g#.
+.#ggggggggggggggggg#wwwwwwww#g#.
+.#gggggggggggggggggg########gg#.
+.#gggggggggggggggggggggggggggg#.
+.#gggggggggggggggggggggggggggg#.
 .##############################.
 ................................
 ................................
@@ -51,7 +51,10 @@ COLOURS = {  # B, G, R, A
 def main(path):
     rows = [r for r in PICTURE.strip('\n').split('\n')]
     size = 32
-    rows = [(r + '.' * size)[:size] for r in rows][:size]
+    # A row of another width would be cut or padded silently: refuse it.
+    bad = [n for n, r in enumerate(rows) if len(r) != size]
+    if len(rows) != size or bad:
+        sys.exit('make_icon: the picture must be %d rows of %d characters (rows %s)' % (size, size, bad))
     pixels = bytearray()
     mask = bytearray()
     for row in reversed(rows):  # bottom-up

@@ -31,6 +31,22 @@ char *QALuco_eat_comment(char *text);
 // place, dropping it at the start. Returns the terminating NUL.
 char *QALuco_eat_white(char *text);
 
+// Follows text through the same comment removal and compaction as the two
+// routines above would make of it whole, a piece at a time, keeping only
+// what decides the end of a statement. Start with {}.
+struct UcoStmtScan {
+    char last[2];   // the last two characters of the cleaned text
+    int length;     // characters of cleaned text so far (counted up to 2)
+    int quoted;     // inside a single-quoted string
+    int quote_seen; // a quote has been passed: no comment is removed after it
+    int in_comment; // inside a comment, up to its newline
+    int dash;       // a '-' held back: it may begin a comment
+};
+void QALuco_scan_text(UcoStmtScan *scan, const char *text);
+// 1 when the cleaned text, after a whole line, ends a statement (';' two
+// places before its end, the last place being what the newline became).
+int QALuco_scan_ends(const UcoStmtScan *scan);
+
 // Character tests used by the keyword test (the program passes the
 // interface's own, the tests the C runtime's).
 struct UcoCharClass {

@@ -20,36 +20,29 @@ bool whole_line(const char *piece, FILE *stream)
     return (n > 0 && piece[n - 1] == '\n') || std::feof(stream);
 }
 
-// Whether cleaned text ends a statement: ';' followed by the blank that the
-// newline became, or ';' as the very end of the input.
-bool ends_statement(const char *text, std::size_t length)
-{
-    if (length >= 2 && text[length - 2] == ';' && text[length - 1] == ' ')
-        return true;
-    return length >= 1 && text[length - 1] == ';';
-}
-
 // After a statement that does not fit its buffer, the rest of it is read and
 // dropped, so that its tail is not taken for new commands: the rest of the
-// current line and, for an SQL statement that has not ended, every line up to
-// the one that ends with ';'.
-void skip_statement(FILE *stream, bool echo, bool line_done, bool sql, bool ended)
+// current line and, for an SQL statement, every line up to the one that ends
+// it. The end is decided on the whole text, the part already gathered
+// included, exactly as the reader would have decided it: a piece cleaned on
+// its own would lose a string (or a comment) that began before it.
+void skip_statement(FILE *stream, bool echo, bool line_done, bool sql, const char *gathered)
 {
     static char scratch[QALBTC_STMT_SIZE];
+    UcoStmtScan scan = {};
+    QALuco_scan_text(&scan, gathered);
+    if (line_done && !sql)
+        return;
     for (;;) {
-        if (line_done && (!sql || ended))
-            return;
         if (std::fgets(scratch, sizeof scratch, stream) == nullptr)
             return;
         qalplat::oem_to_ansi(scratch);
         if (echo)
             QALuco_out("%s", scratch);
         line_done = whole_line(scratch, stream);
-        QALuco_eat_comment(scratch);
-        char *end = QALuco_eat_white(scratch);
-        std::size_t length = (std::size_t)(end - scratch);
-        if (length > 0 && !(length == 1 && scratch[0] == ' '))
-            ended = ends_statement(scratch, length);
+        QALuco_scan_text(&scan, scratch);
+        if (line_done && (!sql || QALuco_scan_ends(&scan)))
+            return;
     }
 }
 
@@ -70,7 +63,7 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream)
         if (room < 2) {
             if (!classified)
                 sql = QALuco_is_sql_start(buffer, &interface_chars) != 0;
-            skip_statement(stream, echo, line_done, sql, false);
+            skip_statement(stream, echo, line_done, sql, buffer);
             buffer[0] = '\0';
             QALUCO_TRACE(QALuco_debug_btc, "QALbtc_getcmd returns -1\n");
             return -1;

@@ -77,6 +77,63 @@ char *QALuco_eat_white(char *text)
     return to;
 }
 
+namespace {
+
+void scan_keep(UcoStmtScan *scan, char c)
+{
+    scan->last[0] = scan->last[1];
+    scan->last[1] = c;
+    if (scan->length < 2)
+        scan->length++;
+}
+
+void scan_char(UcoStmtScan *scan, char c)
+{
+    if (scan->in_comment) {
+        // The comment goes with its newline.
+        if (c == '\n')
+            scan->in_comment = 0;
+        return;
+    }
+    if (scan->dash) {
+        scan->dash = 0;
+        if (c == '-') {
+            scan->in_comment = 1;
+            return;
+        }
+        scan_keep(scan, '-');
+    }
+    if (!scan->quote_seen && c == '-') {
+        scan->dash = 1;
+        return;
+    }
+    if (c == '\'' || c == '"')
+        scan->quote_seen = 1;
+    if (c == '\'') {
+        scan->quoted = !scan->quoted;
+        scan_keep(scan, c);
+    } else if (scan->quoted || !is_blank_char(c)) {
+        scan_keep(scan, c);
+    } else if (scan->length > 0 && scan->last[1] != ' ') {
+        // Outside a string the last character is a blank only when it
+        // stands for a run of white space, which this character continues.
+        scan_keep(scan, ' ');
+    }
+}
+
+} // namespace
+
+void QALuco_scan_text(UcoStmtScan *scan, const char *text)
+{
+    for (const char *p = text; *p != '\0'; p++)
+        scan_char(scan, *p);
+}
+
+int QALuco_scan_ends(const UcoStmtScan *scan)
+{
+    return scan->length >= 2 && scan->last[0] == ';';
+}
+
 int QALuco_is_sql_start(const char *text, const UcoCharClass *cc)
 {
     enum { KEY_CHARS = 21 };

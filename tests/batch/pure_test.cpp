@@ -90,6 +90,91 @@ TEST(StatementText, JoinedLinesAsTheReaderSeesThem)
               "insert into t values ('x', -- note 2); -- end ");
 }
 
+// The end of a statement as the reader decides it: after each whole line
+// the gathered text is cleaned as a whole, and ';' two places before its end
+// closes the statement.
+static std::vector<int> reader_ends(const std::string &text)
+{
+    std::vector<int> ends;
+    std::string gathered;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t newline = text.find('\n', from);
+        std::size_t to = newline == std::string::npos ? text.size() : newline + 1;
+        gathered = clean(gathered + text.substr(from, to - from));
+        if (newline != std::string::npos)
+            ends.push_back(gathered.size() >= 2 && gathered[gathered.size() - 2] == ';');
+        from = to;
+    }
+    return ends;
+}
+
+// The scan's decisions after each whole line, fed the text before the cut
+// (raw, or cleaned as the reader leaves it in its buffer) and then the rest
+// a line at a time.
+static std::vector<int> scan_ends(const std::string &text, std::size_t cut, bool cleaned_head)
+{
+    std::vector<int> ends;
+    UcoStmtScan scan = {};
+    std::string head = text.substr(0, cut);
+    QALuco_scan_text(&scan, cleaned_head ? clean(head).c_str() : head.c_str());
+    for (char c : head)
+        if (c == '\n')
+            ends.push_back(-1); // lines of the head are decided by the reader
+    std::size_t from = cut;
+    while (from < text.size()) {
+        std::size_t newline = text.find('\n', from);
+        std::size_t to = newline == std::string::npos ? text.size() : newline + 1;
+        QALuco_scan_text(&scan, text.substr(from, to - from).c_str());
+        if (newline != std::string::npos)
+            ends.push_back(QALuco_scan_ends(&scan));
+        from = to;
+    }
+    return ends;
+}
+
+TEST(StatementScan, DecidesTheEndAsTheReaderDoesWhereverTheTextIsCut)
+{
+    const char *cases[] = {
+        "insert into t values ('xxxx');\nselect 1;\n",
+        "insert into t values ('a;\nb');\nselect 1;\n",
+        "select 'a  ;  \n' ;\nx;\n",
+        "select 1 -- it's\n;\n",
+        "select 1;-- done\nx;\n",
+        "select 1; -- done\n",
+        "select a\n--;\nfrom t;\n",
+        "insert into t values ('x', -- note\n2); -- end\n3);\n",
+        "select \"a\" -- c;\nb;\n",
+        "a-\n-b;\nc;\n",
+        "a ---;\nb;\n",
+        "x;   \t\n",
+        "  \n\n;\n",
+        "'it''s;\n';\n",
+        "select 1\n\n;\n",
+        "a;\r\n",
+        "a 'b''c;  \n d;\n",
+        "select 1;  -- a 'quote\nx;\n",
+    };
+    for (const char *c : cases) {
+        std::string text = c;
+        std::vector<int> want = reader_ends(text);
+        for (std::size_t cut = 0; cut <= text.size(); cut++) {
+            for (bool cleaned : {false, true}) {
+                // A cut that falls on a line end leaves that line to the
+                // reader; only the lines after it are compared.
+                std::vector<int> got = scan_ends(text, cut, cleaned);
+                ASSERT_EQ(got.size(), want.size()) << text;
+                for (std::size_t i = 0; i < want.size(); i++) {
+                    if (got[i] != -1) {
+                        EXPECT_EQ(got[i], want[i]) << "text " << text << " cut " << cut
+                                                   << " cleaned " << cleaned << " line " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(KeywordTest, Table)
 {
     UcoCharClass cc = {[](int c) { return std::isspace(c); }, [](int c) { return std::isupper(c); },

@@ -2,20 +2,30 @@
 #include "uco.h"
 #include "utl.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 // Reads the answer to an id prompt; returns 1 with the id, 0 for an empty
-// answer, -1 for an answer that is no number.
+// answer, -1 for an answer that is no number or lies outside the range of
+// an int.
 int read_id(int *id)
 {
     std::fflush(QALbtc_outfp ? QALbtc_outfp : stdout);
     char answer[20];
     if (QALuco_read_line(answer, 20, QALbtc_current_input()) == nullptr || answer[0] == '\0')
         return 0;
-    if (std::sscanf(answer, "%d", id) != 1)
+    // Leading white space and a sign are allowed and whatever follows the
+    // digits is ignored; an answer without digits is no number.
+    char *end = nullptr;
+    errno = 0;
+    long value = std::strtol(answer, &end, 10);
+    if (end == answer || errno == ERANGE || value < INT_MIN || value > INT_MAX)
         return -1;
+    *id = (int)value;
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace qaldb {
 
@@ -463,6 +464,15 @@ template <class T> T value_in(const char *data)
 
 template <class T> void put_value(char *data, const T &x) { std::memcpy(data, &x, sizeof x); }
 
+// A whole number into a buffer of type T; one that does not fit is refused,
+// never cut.
+template <class T> void put_whole(char *data, long long x, const std::string &where, const char *type)
+{
+    if (x < std::numeric_limits<T>::min() || x > std::numeric_limits<T>::max())
+        fail(QALX_E_OVERFLOW, where + " value " + std::to_string(x) + " as " + type);
+    put_value(data, static_cast<T>(x));
+}
+
 void bind_input(Statement &s, const sqlda *input)
 {
     std::size_t count = s.param_index.size();
@@ -596,20 +606,12 @@ bool write_value(const Statement &s, int col, const sqlvar &v)
         original = n;
         break;
     }
-    case QALX_SQL_INTEGER: {
-        long long x = sqlite3_column_int64(st, col);
-        if (x < INT_MIN || x > INT_MAX)
-            fail(QALX_E_OVERFLOW, where + " value " + std::to_string(x) + " as INTEGER");
-        put_value(v.sqldata, static_cast<int>(x));
+    case QALX_SQL_INTEGER:
+        put_whole<int>(v.sqldata, sqlite3_column_int64(st, col), where, "INTEGER");
         break;
-    }
-    case QALX_SQL_SMALLINT: {
-        long long x = sqlite3_column_int64(st, col);
-        if (x < SHRT_MIN || x > SHRT_MAX)
-            fail(QALX_E_OVERFLOW, where + " value " + std::to_string(x) + " as SMALLINT");
-        put_value(v.sqldata, static_cast<short>(x));
+    case QALX_SQL_SMALLINT:
+        put_whole<short>(v.sqldata, sqlite3_column_int64(st, col), where, "SMALLINT");
         break;
-    }
     case QALX_SQL_REAL:
         put_value(v.sqldata, static_cast<float>(sqlite3_column_double(st, col)));
         break;

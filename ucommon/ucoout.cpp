@@ -53,18 +53,21 @@ int write_converted(char *buffer, std::size_t size, const char *format, va_list 
 
 const char not_initialized[] = "Message file not initialized";
 
+// Standard output is converted to the OEM code page; a file is written as is.
+int vfout(FILE *stream, const char *format, va_list args)
+{
+    if (stream == stdout)
+        return write_converted(out_buffer, sizeof out_buffer, format, args);
+    return std::vfprintf(stream, format, args);
+}
+
 } // namespace
 
 int QALuco_out(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    int n;
-    FILE *stream = QALbtc_outfp ? QALbtc_outfp : stdout;
-    if (stream == stdout)
-        n = write_converted(out_buffer, sizeof out_buffer, format, args);
-    else
-        n = std::vfprintf(stream, format, args);
+    int n = vfout(QALbtc_outfp ? QALbtc_outfp : stdout, format, args);
     va_end(args);
     return n;
 }
@@ -82,11 +85,7 @@ int QALuco_fout(FILE *stream, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    int n;
-    if (stream == stdout)
-        n = write_converted(out_buffer, sizeof out_buffer, format, args);
-    else
-        n = std::vfprintf(stream, format, args);
+    int n = vfout(stream, format, args);
     va_end(args);
     return n;
 }

@@ -386,13 +386,37 @@ Form *read_form(const Bytes &b, int *status, const char *name)
     return f;
 }
 
+namespace {
+
+// One folder per test process, so that the same test program run twice at
+// once (the heap-check run beside the plain one) never shares a file.
+struct ProcessTempDir {
+    char path[MAX_PATH] = "";
+    ProcessTempDir()
+    {
+        char tmp[MAX_PATH];
+        GetTempPathA(MAX_PATH, tmp);
+        snprintf(path, sizeof path, "%sfk_proc_%lu\\", tmp, GetCurrentProcessId());
+        CreateDirectoryA(path, NULL);
+    }
+    // Left behind only when a test kept a file in it.
+    ~ProcessTempDir() { RemoveDirectoryA(path); }
+};
+
+}  // namespace
+
+const char *process_temp_dir()
+{
+    static ProcessTempDir dir;
+    return dir.path;
+}
+
 std::string write_temp_file(const Bytes &b, const char *name)
 {
-    char dir[MAX_PATH], path[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
+    char path[MAX_PATH];
     if (name)
-        snprintf(path, sizeof path, "%s%s", dir, name);
-    else if (!GetTempFileNameA(dir, "fk", 0, path))
+        snprintf(path, sizeof path, "%s%s", process_temp_dir(), name);
+    else if (!GetTempFileNameA(process_temp_dir(), "fk", 0, path))
         return "";
     FILE *fp = fopen(path, "wb");
     if (!fp)

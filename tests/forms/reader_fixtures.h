@@ -38,8 +38,11 @@ Bytes every_type(int version);
 // Reads bytes as form "sample.pnf"; NULL and *status on failure.
 Form *read_form(const Bytes &b, int *status, const char *name = "sample.pnf");
 
-// Writes b to a file in the temporary directory, called name or (NULL) a
-// new unique name.  Returns its path, or "" when it could not be written.
+// The temporary folder of this test process (ends in a backslash).
+const char *process_temp_dir();
+
+// Writes b to a file in process_temp_dir(), called name or (NULL) a new
+// unique name.  Returns its path, or "" when it could not be written.
 std::string write_temp_file(const Bytes &b, const char *name = nullptr);
 
 #endif

@@ -3,6 +3,8 @@
 // hit-testing by point and by area, and the status of bad handles.
 #include "ops_support.h"
 
+#include "../forms/reader_fixtures.h"
+
 #include <functional>
 #include <windows.h>
 
@@ -391,8 +393,8 @@ TEST_F(FormOps, CollapseOfAFormNotDisplayedOnlyChangesItsState)
 
 TEST_F(FormOps, CollapseSymbolIsLookedForOnTheSymbolPath)
 {
-    char dir[MAX_PATH], file[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
+    const char *dir = process_temp_dir();
+    char file[MAX_PATH];
     snprintf(file, sizeof file, "%sfk_ops_collapse.sym", dir);
     FILE *fp = fopen(file, "wb");
     ASSERT_NE(nullptr, fp);

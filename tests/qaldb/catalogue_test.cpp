@@ -19,10 +19,7 @@ class MessageFiles {
 public:
     MessageFiles()
     {
-        static int counter = 0;
-        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        root_ = std::filesystem::temp_directory_path() /
-                ("qaldb_msg_" + std::to_string(stamp) + "_" + std::to_string(counter++));
+        root_ = std::filesystem::temp_directory_path() / unique_temp_name("qaldb_msg_");
         std::filesystem::create_directories(root_);
     }
     ~MessageFiles()

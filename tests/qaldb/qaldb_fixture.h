@@ -18,6 +18,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 #include <vector>
 
 inline std::string last_error_text()
@@ -38,15 +43,25 @@ inline std::string last_error_text()
         ASSERT_GE(rc_, 0) << #expr << "\n" << last_error_text();                                                \
     } while (0)
 
+// A name unique to this process and call: the same test program may run
+// twice at once.
+inline std::string unique_temp_name(const char *prefix)
+{
+    static std::atomic<int> counter{0};
+#ifdef _WIN32
+    long pid = _getpid();
+#else
+    long pid = getpid();
+#endif
+    return std::string(prefix) + std::to_string(pid) + "_" + std::to_string(counter++);
+}
+
 // Starts the interface on an empty schema file of its own and ends it again.
 class QaldbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qaldb_test_" + std::to_string(stamp) + "_" + std::to_string(counter++));
+        dir_ = std::filesystem::temp_directory_path() / unique_temp_name("qaldb_test_");
         std::filesystem::create_directories(dir_);
         schema_file_ = (dir_ / "schemas.ini").string();
         QALXschema_file_location loc{};

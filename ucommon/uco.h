@@ -98,6 +98,25 @@ const char *QALuco_msg_or(unsigned number, const char *fallback);
 // texts and raises QALE_INTERFACE.
 void QALuco_check();
 
+// The code of the raise in flight: the raise stores it before it jumps,
+// because setjmp may only be used as the whole controlling expression of a
+// selection (its value cannot be stored).
+extern volatile unsigned QALuco_raised_code;
+// The code of the raise that has just landed, taken once (the internal error
+// for a jump that came without one).
+unsigned QALuco_take_raised_code();
+
+// setjmp in the form that makes a raise restore the armed frame the same way
+// on every target. The x86-64 Windows runtime otherwise unwinds the frames in
+// between with the system's exception machinery (the frame address passed by
+// the header's setjmp); with no frame it restores the registers as the 32-bit
+// runtime and the C library of other systems do.
+#if defined(_WIN64) && defined(__x86_64__)
+#define QALUCO_SETJMP(buffer) _setjmp((buffer), nullptr)
+#else
+#define QALUCO_SETJMP(buffer) setjmp(buffer)
+#endif
+
 // Arms a recovery point; the variable receives 0, or later the raised code.
 // setjmp must run in the frame that owns the recovery point, hence a macro.
 #define QALUCO_ARM(code_var)                                                                 \
@@ -105,7 +124,10 @@ void QALuco_check();
         jmp_buf *qaluco_jb_ = QALXcom_setjmp(__FILE__, __LINE__);                            \
         if (qaluco_jb_ == nullptr)                                                           \
             QALuco_abort_no_recovery();                                                      \
-        code_var = (unsigned)setjmp(*qaluco_jb_);                                            \
+        if (QALUCO_SETJMP(*qaluco_jb_) == 0)                                                 \
+            code_var = 0;                                                                    \
+        else                                                                                 \
+            code_var = QALuco_take_raised_code();                                            \
     } while (0)
 #define QALUCO_DISARM() QALXcom_resetjmp(__FILE__, __LINE__)
 [[noreturn]] void QALuco_abort_no_recovery();

@@ -104,9 +104,20 @@ const char *QALuco_msg_or(unsigned number, const char *fallback)
     return text;
 }
 
+volatile unsigned QALuco_raised_code = 0;
+
+unsigned QALuco_take_raised_code()
+{
+    unsigned code = QALuco_raised_code;
+    QALuco_raised_code = 0;
+    return code != 0 ? code : QALE_INTERNAL;
+}
+
 void QALuco_raise_at(unsigned code, const char *source, int line)
 {
-    QALXcom_longjmp(code, source, line);
+    // Code 0 could not be told from the first return of the recovery point.
+    QALuco_raised_code = code != 0 ? code : QALE_INTERNAL;
+    QALXcom_longjmp(QALuco_raised_code, source, line);
     // The service returns only when no recovery point is armed.
     QALuco_abort_no_recovery();
 }

@@ -4,7 +4,9 @@
 #include "utl.h"
 #include "utlstmt.h"
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -59,39 +61,92 @@ bool store_text(sqlvar *entry, const char *text)
     return true;
 }
 
-// Numbers are read as "%d", "%g" and "%lg" read them; a number that does not
-// fit the parameter's type is not entered (it would be stored changed).
-bool store_number(sqlvar *entry, const char *text)
+// Nothing but blanks from here to the end of the answer.
+bool only_blanks(const char *p)
+{
+    return *skip_blanks(p) == '\0';
+}
+
+// A whole decimal number as "%d" reads one, and nothing after it but
+// blanks: "12abc" and "0x7fffffff" (read as 0 and a rest) are refused.
+bool whole_int(const char *text, int *value)
+{
+    const char *end = nullptr;
+    return QALutl_scan_int(text, value, &end) && only_blanks(end);
+}
+
+// A whole decimal floating number: [sign] digits [. digits] [e [sign]
+// digits], at least one digit before the exponent, nothing after it but
+// blanks. The syntax is checked here so that every runtime takes the same
+// answers (no hexadecimal forms, no "inf" or "nan"). A value too large for
+// a double, or one that would become 0 although its digits are not all 0,
+// is refused: it would be stored changed.
+bool whole_double(const char *text, double *value)
 {
     const char *p = skip_blanks(text);
+    const char *start = p;
+    if (*p == '+' || *p == '-')
+        p++;
+    int digits = 0;
+    bool nonzero = false;
+    for (; *p >= '0' && *p <= '9'; p++, digits++)
+        nonzero = nonzero || *p != '0';
+    if (*p == '.')
+        for (p++; *p >= '0' && *p <= '9'; p++, digits++)
+            nonzero = nonzero || *p != '0';
+    if (digits == 0)
+        return false;
+    if (*p == 'e' || *p == 'E') {
+        p++;
+        if (*p == '+' || *p == '-')
+            p++;
+        if (*p < '0' || *p > '9')
+            return false;
+        while (*p >= '0' && *p <= '9')
+            p++;
+    }
+    if (!only_blanks(p))
+        return false;
+    double v = std::strtod(start, nullptr);
+    if (!std::isfinite(v) || (v == 0.0 && nonzero))
+        return false;
+    *value = v;
+    return true;
+}
+
+// An answer must convert whole and fit the parameter's type; anything else
+// is not entered.
+bool store_number(sqlvar *entry, const char *text)
+{
     switch (entry->sqltype) {
     case QALX_SQL_INTEGER: {
         int v;
-        if (!QALutl_scan_int(p, &v, nullptr))
+        if (!whole_int(text, &v))
             return false;
         std::memcpy(entry->sqldata, &v, sizeof v);
         return true;
     }
     case QALX_SQL_SMALLINT: {
         int v;
-        if (!QALutl_scan_int(p, &v, nullptr) || v < SHRT_MIN || v > SHRT_MAX)
+        if (!whole_int(text, &v) || v < SHRT_MIN || v > SHRT_MAX)
             return false;
         short s = (short)v;
         std::memcpy(entry->sqldata, &s, sizeof s);
         return true;
     }
     case QALX_SQL_REAL: {
-        char *stop = nullptr;
-        float v = std::strtof(p, &stop);
-        if (stop == p)
+        double d;
+        if (!whole_double(text, &d) || std::fabs(d) > FLT_MAX)
+            return false;
+        float v = (float)d;
+        if (v == 0.0f && d != 0.0)
             return false;
         std::memcpy(entry->sqldata, &v, sizeof v);
         return true;
     }
     case QALX_SQL_DOUBLE: {
-        char *stop = nullptr;
-        double v = std::strtod(p, &stop);
-        if (stop == p)
+        double v;
+        if (!whole_double(text, &v))
             return false;
         std::memcpy(entry->sqldata, &v, sizeof v);
         return true;
@@ -109,6 +164,7 @@ int store_timestamp(sqlvar *entry, const char *text)
     std::memset(&value, 0, sizeof value);
     const char *why = QALXascii_to_datetime(&value, skip_blanks(text), QALX_DATETIME_FORMAT);
     if (why != nullptr) {
+        *entry->sqlind = -1; // as for any value that is not entered
         QALuco_out("Invalid timestamp syntax:%s\n", why);
         return 0;
     }
@@ -116,12 +172,17 @@ int store_timestamp(sqlvar *entry, const char *text)
     return 1;
 }
 
+// A value that was not entered also takes the old one away: the parameter
+// is NULL again, so that the next execute never runs with a value that the
+// user meant to replace.
 void report_entered(sqlvar *entry, bool entered)
 {
-    if (entered)
+    if (entered) {
         *entry->sqlind = 0;
-    else
+    } else {
+        *entry->sqlind = -1;
         QALuco_out("no value entered or value given is incompatible with parameter type\n");
+    }
 }
 
 // The first word of a line, for an UNKNOWN_TYPE value.

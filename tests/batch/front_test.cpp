@@ -256,3 +256,72 @@ TEST_F(Front, DecodePrintsTheBoxOfAKnownCode)
     EXPECT_EQ(QALuco_decode(201, capture), 1);
     EXPECT_NE(printed.find("*   SQL return code: Failed (201)"), std::string::npos) << printed;
 }
+
+extern "C" void qal_test_call_through_cleanup(void (*inner)(void), int *counter);
+
+namespace {
+
+void raise_not_available()
+{
+    QALuco_raise(QALE_NOT_AVAILABLE);
+}
+
+void read_missing_file()
+{
+    QALutl_read(reinterpret_cast<std::intptr_t>(" qal-front-test-no-such-file.txt"));
+}
+
+int cleanups = 0;
+
+void raise_through_c_frame()
+{
+    qal_test_call_through_cleanup(read_missing_file, &cleanups);
+}
+
+} // namespace
+
+// A raise restores the armed frame in one way on every target: the code
+// arrives whole (a 32-bit code with its top bit set), volatile locals keep
+// what they held, no frame in between is unwound (its cleanup does not
+// run), the point stays armed for the next raise, and once discarded the
+// next raise goes to the point below.
+TEST_F(Front, RaiseThroughTheUtilitysFramesLandsAlikeOnEveryTarget)
+{
+    struct Case {
+        const char *name;
+        void (*raise)();
+        unsigned code;
+    } cases[] = {
+        {"raised here", raise_not_available, QALE_NOT_AVAILABLE},
+        {"raised by a command routine", read_missing_file, QALE_OPEN_READ},
+        {"through a C frame with a cleanup", raise_through_c_frame, QALE_OPEN_READ},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cleanups = 0;
+        volatile int steps = 0;
+        volatile unsigned first = 0;
+        unsigned outer = 0;
+        QALUCO_ARM(outer);
+        if (outer == 0) {
+            unsigned code = 0;
+            QALUCO_ARM(code);
+            steps = steps + 1;
+            if (steps == 2)
+                first = code;
+            if (steps == 1)
+                c.raise(); // first landing below with its code
+            if (steps == 2)
+                QALuco_raise(QALE_TOO_LONG); // the point is still armed
+            EXPECT_EQ(steps, 3);
+            EXPECT_EQ(code, QALE_TOO_LONG);
+            QALUCO_DISARM();
+            QALuco_raise(QALE_INTERNAL); // to the outer point
+        }
+        QALUCO_DISARM();
+        EXPECT_EQ(outer, QALE_INTERNAL);
+        EXPECT_EQ(first, c.code);
+        EXPECT_EQ(steps, 3);
+        EXPECT_EQ(cleanups, 0);
+    }
+}

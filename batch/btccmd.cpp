@@ -142,6 +142,8 @@ void QALutl_command()
         int result = QALbtc_getcmd(QALbtc_stmt, (int)sizeof QALbtc_stmt, QALbtc_current_input());
         if (result == -1)
             QALuco_raise(QALE_TOO_LONG);
+        if (result == -2)
+            QALuco_raise(QALE_NUL_IN_LINE);
         if (result == 0) {
             if (QALbtc_in_read_file()) {
                 QALutl_stop_read(QALbtc_stmt[0] != '\0' ? 2 : 1);

@@ -37,6 +37,7 @@ enum : unsigned {
     QALE_TOO_LONG = 0x89ce803au,      // statement longer than its buffer
     QALE_READ_NO_NAME = 0x89ce841au,
     QALE_OPEN_OUTPUT = 0x89ce8a02u,
+    QALE_NUL_IN_LINE = 0x89ce8b0au,   // a line of the input holds a NUL byte
     QALE_COLUMN_TYPE = 0x89cea1e2u,
     QALE_NOT_AVAILABLE = 0x89cea7f2u, // command not built in this version
 };
@@ -62,6 +63,9 @@ extern char QALbtc_cmd[QALBTC_STMT_SIZE];  // command being dispatched
 
 inline bool QALbtc_in_read_file() { return QALbtc_inputs != nullptr && QALbtc_inputs->below != nullptr; }
 inline FILE *QALbtc_current_input() { return QALbtc_inputs ? QALbtc_inputs->stream : stdin; }
+// An error now abandons the current input (a read file, errors not
+// ignored): what is left of it will never be read.
+inline bool QALbtc_error_abandons_input() { return QALbtc_in_read_file() && !QALbtc_ignore_errors; }
 
 // --- Utility statement table ---------------------------------------------------
 struct QALutl_stmt {
@@ -149,9 +153,15 @@ unsigned QALuco_error_box(FILE *stream, char *buffer, std::size_t size, unsigned
 int QALuco_decode(int code, QALXprint_fn out);
 
 // --- Reading -------------------------------------------------------------------------
+// 1 with a statement, 0 at the end of input, -1 for a statement longer than
+// the buffer, -2 for a line that holds a NUL byte (none of the statement is
+// kept). After -1 the rest of the statement has been read and dropped;
+// after -2 too, unless the error abandons the input anyway (an endless
+// line of NUL bytes would otherwise never end).
 int QALbtc_getcmd(char *buffer, int size, FILE *stream);
 // One line of at most size-1 characters, newline removed; null at end of
-// input. The rest of a longer line is discarded.
+// input. The rest of a longer line is discarded. A line that holds a NUL
+// byte raises QALE_NUL_IN_LINE.
 char *QALuco_read_line(char *buffer, int size, FILE *stream);
 // Hidden entry; the prompt is printed on standard output.
 void QALuco_read_password(const char *prompt, char *buffer, int size);

@@ -12,12 +12,47 @@ int cc_upper(int c) { return QALXcom_isupper(c); }
 int cc_lower(int c) { return QALXcom_tolower(c); }
 const UcoCharClass interface_chars = {cc_space, cc_upper, cc_lower};
 
-// A piece read by fgets is a whole line when it holds the newline, or when
-// the input ended after it.
-bool whole_line(const char *piece, FILE *stream)
+// fgets, also telling how many bytes it read: a NUL byte of the input is
+// stored like any other byte, so the length of the text is no guide. The
+// room is filled with newlines first; fgets stops after a newline, so the
+// bytes it read hold one at most, as their last, and its terminator is the
+// last NUL of the room. False at the end of input.
+bool read_piece(char *buffer, int size, FILE *stream, std::size_t *length)
 {
-    std::size_t n = std::strlen(piece);
-    return (n > 0 && piece[n - 1] == '\n') || std::feof(stream);
+    std::memset(buffer, '\n', (std::size_t)size);
+    if (std::fgets(buffer, size, stream) == nullptr) {
+        buffer[0] = '\0';
+        return false;
+    }
+    std::size_t n = (std::size_t)(static_cast<char *>(std::memchr(buffer, '\0', (std::size_t)size)) - buffer);
+    if (std::memchr(buffer + n + 1, '\0', (std::size_t)size - n - 1) != nullptr) {
+        n = (std::size_t)size - 1; // NUL bytes were read: the terminator is the last one
+        while (buffer[n] != '\0')
+            n--;
+    }
+    *length = n;
+    return true;
+}
+
+// Makes the NUL bytes of a piece blanks, so that it can be echoed and
+// scanned; true when there were any.
+bool blank_nuls(char *piece, std::size_t length)
+{
+    bool found = false;
+    for (std::size_t i = 0; i < length; i++) {
+        if (piece[i] == '\0') {
+            piece[i] = ' ';
+            found = true;
+        }
+    }
+    return found;
+}
+
+// A piece is a whole line when it holds the newline, or when the input
+// ended after it.
+bool whole_line(const char *piece, std::size_t length, FILE *stream)
+{
+    return (length > 0 && piece[length - 1] == '\n') || std::feof(stream);
 }
 
 // After a statement that does not fit its buffer, the rest of it is read and
@@ -34,12 +69,14 @@ void skip_statement(FILE *stream, bool echo, bool line_done, bool sql, const cha
     if (line_done && !sql)
         return;
     for (;;) {
-        if (std::fgets(scratch, sizeof scratch, stream) == nullptr)
+        std::size_t n = 0;
+        if (!read_piece(scratch, sizeof scratch, stream, &n))
             return;
+        blank_nuls(scratch, n);
         qalplat::oem_to_ansi(scratch);
         if (echo)
             QALuco_out("%s", scratch);
-        line_done = whole_line(scratch, stream);
+        line_done = whole_line(scratch, n, stream);
         QALuco_scan_text(&scan, scratch);
         if (line_done && (!sql || QALuco_scan_ends(&scan)))
             return;
@@ -69,13 +106,28 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream)
             return -1;
         }
         char *piece = buffer + length;
-        if (std::fgets(piece, (int)room, stream) == nullptr) {
-            piece[0] = '\0';
+        std::size_t n = 0;
+        if (!read_piece(piece, (int)room, stream, &n)) {
             QALUCO_TRACE(QALuco_debug_btc, "QALbtc_getcmd returns 0\n");
             return 0;
         }
-        line_done = whole_line(piece, stream);
-        bool unterminated_last = std::strchr(piece, '\n') == nullptr; // only possible at end of input
+        line_done = whole_line(piece, n, stream);
+        bool unterminated_last = n == 0 || piece[n - 1] != '\n'; // only possible at end of input
+        if (blank_nuls(piece, n)) {
+            // A NUL byte is no text: the line, and the statement it belongs
+            // to, is not run. It is echoed with blanks for the NUL bytes.
+            qalplat::oem_to_ansi(piece);
+            if (echo)
+                QALuco_out("%s%s", piece, unterminated_last ? "\n" : "");
+            if (!QALbtc_error_abandons_input()) {
+                if (!classified)
+                    sql = QALuco_is_sql_start(buffer, &interface_chars) != 0;
+                skip_statement(stream, echo, line_done, sql, buffer);
+            }
+            buffer[0] = '\0';
+            QALUCO_TRACE(QALuco_debug_btc, "QALbtc_getcmd returns -2\n");
+            return -2;
+        }
         // Only the new piece is converted: converting the earlier lines again
         // would change their non-ASCII characters a second time. The echo
         // follows the conversion, because the output routine converts back
@@ -122,19 +174,22 @@ char *QALuco_read_line(char *buffer, int size, FILE *stream)
 {
     if (size < 1)
         return nullptr;
-    if (std::fgets(buffer, size, stream) == nullptr) {
-        buffer[0] = '\0';
+    std::size_t n = 0;
+    if (!read_piece(buffer, size, stream, &n))
         return nullptr;
-    }
-    std::size_t n = std::strlen(buffer);
+    bool nul = std::memchr(buffer, '\0', n) != nullptr;
     if (n > 0 && buffer[n - 1] == '\n') {
         buffer[--n] = '\0';
-    } else if (!std::feof(stream)) {
+    } else if (!std::feof(stream) && !(nul && QALbtc_error_abandons_input())) {
         // An answer longer than the buffer: the rest of the line is not left
         // behind to be read as commands.
         int c;
         while ((c = std::fgetc(stream)) != EOF && c != '\n') {
         }
+    }
+    if (nul) {
+        buffer[0] = '\0';
+        QALuco_raise(QALE_NUL_IN_LINE);
     }
     if (n > 0 && buffer[n - 1] == '\r')
         buffer[--n] = '\0';

@@ -142,9 +142,12 @@ namespace {
 // comment removal, no white-space compaction): leading blank space skipped,
 // then everything up to the ';' that ends it. A ';' inside a quoted string
 // belongs to the text. Returns 1 with the text, 0 at the end of the file, -1
-// when the text does not fit (the rest of it has been read and dropped).
+// when the text does not fit (the rest of it has been read and dropped), -2
+// when it holds a NUL byte (read and dropped too, unless the error abandons
+// the file: an endless run of NUL bytes would never end).
 int read_file_text(FILE *stream, char *buffer, std::size_t size)
 {
+    bool nul = false;
     int c;
     do {
         c = std::fgetc(stream);
@@ -154,6 +157,13 @@ int read_file_text(FILE *stream, char *buffer, std::size_t size)
     bool quoted = false;
     bool overflow = false;
     while (c != EOF && (quoted || c != ';')) {
+        if (c == '\0') {
+            nul = true;
+            if (QALbtc_error_abandons_input()) {
+                buffer[0] = '\0';
+                return -2;
+            }
+        }
         if (c == '\'')
             quoted = !quoted; // '' inside a string closes and reopens it
         if (length + 1 < size)
@@ -172,6 +182,10 @@ int read_file_text(FILE *stream, char *buffer, std::size_t size)
         c = std::fgetc(stream);
     if (c != '\n' && c != EOF)
         std::ungetc(c, stream);
+    if (nul) {
+        buffer[0] = '\0';
+        return -2;
+    }
     if (overflow) {
         buffer[0] = '\0';
         return -1;
@@ -186,6 +200,8 @@ int QALutl_read_statement_text(char *buffer)
     buffer[0] = '\0';
     if (!QALbtc_in_read_file()) {
         int got = QALbtc_getcmd(buffer, QALUTL_PREP_SIZE, stdin);
+        if (got == -2)
+            QALuco_raise(QALE_NUL_IN_LINE);
         if (got < 0)
             QALuco_raise(QALE_TOO_LONG);
         if (got == 0)
@@ -193,6 +209,8 @@ int QALutl_read_statement_text(char *buffer)
         return 1;
     }
     int got = read_file_text(QALbtc_current_input(), buffer, QALUTL_PREP_SIZE);
+    if (got == -2)
+        QALuco_raise(QALE_NUL_IN_LINE);
     if (got < 0)
         QALuco_raise(QALE_TOO_LONG);
     if (got == 0) {

@@ -21,7 +21,7 @@
 #   <name>.notrace    optional: lines that must not appear in standard output
 # In any of these, @WORK@ stands for the working directory and
 # @REPEAT:<count>:<text>@ for the text repeated count times, @BYTE:<n>@ for
-# the byte of decimal value n.
+# the byte of decimal value n, @NUL@ for a NUL byte (in .in and .d files).
 #
 # Called with -DPROGRAM= -DCASE=<source path without extension> -DWORK=
 # -DPLATFORM=native|win [-DEMULATOR=] [-DDEBUG_DIR=].
@@ -58,6 +58,18 @@ function(split_lines text out)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
+# CMake strings cannot hold a NUL byte: the marker is turned into one in the
+# written file by the host's sed.
+function(put_nul_bytes path)
+  file(READ "${path}" text)
+  if(text MATCHES "@NUL@")
+    execute_process(COMMAND sed -i "s/@NUL@/\\x00/g" "${path}" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "cannot write the NUL bytes of ${path}")
+    endif()
+  endif()
+endfunction()
+
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 if(IS_DIRECTORY "${CASE}.d")
@@ -65,6 +77,7 @@ if(IS_DIRECTORY "${CASE}.d")
   foreach(f IN LISTS files)
     read_case_file("${CASE}.d/${f}" text)
     file(WRITE "${WORK}/${f}" "${text}")
+    put_nul_bytes("${WORK}/${f}")
   endforeach()
 endif()
 
@@ -110,6 +123,7 @@ endif()
 set(input "${CASE}.in")
 read_case_file("${input}" stdin_text)
 file(WRITE "${WORK}/stdin.txt" "${stdin_text}")
+put_nul_bytes("${WORK}/stdin.txt")
 
 set(launcher ${EMULATOR})
 if(EXISTS "${CASE}.maxfiles" AND PLATFORM STREQUAL "native")

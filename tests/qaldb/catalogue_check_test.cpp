@@ -88,6 +88,7 @@ const Row k_rows[] = {
     {0x89ce826bu, TEXT, "", "end of a read file"},
     {0x89ce8273u, TEXT, "", "end of a read file inside a statement"},
     {0x89ce827bu, TEXT, "", "read file abandoned after an error"},
+    {0x89ce8b0au, CODE, "", "a line of the input holds a NUL byte"},
 
     // Statements, values and asynchronous statements.
     {0x89cea1e2u, CODE, "", "column type that the SQL path refuses"},

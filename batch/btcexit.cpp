@@ -17,13 +17,18 @@ void QALbtc_exit_sequence(int status)
         QALbtc_inputs = node->below;
         std::free(node);
     }
-    if (QALbtc_outfp != nullptr && QALbtc_outfp != stdout)
-        std::fclose(QALbtc_outfp);
+    if (QALbtc_outfp != nullptr && QALbtc_outfp != stdout) {
+        // What is still buffered is written now: a failure shows here.
+        QALuco_note_output(QALbtc_outfp, std::fflush(QALbtc_outfp));
+        QALuco_note_output(nullptr, std::fclose(QALbtc_outfp) == EOF ? EOF : 0);
+    }
     QALbtc_outfp = stdout;
-    std::fflush(stdout);
+    QALuco_note_output(stdout, std::fflush(stdout));
     qalplat::sleep_ms(1000);
     QALXterminate();
     if (status == EXIT_OK && QALbtc_script_abandoned)
         status = EXIT_SCRIPT_ABANDONED;
+    if (QALbtc_output_failed)
+        status = EXIT_OUTPUT_FAILED;
     std::exit(status);
 }

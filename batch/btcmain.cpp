@@ -151,7 +151,8 @@ void report_loop_error(unsigned code)
 
 void flush_output()
 {
-    std::fflush(QALbtc_outfp ? QALbtc_outfp : stdout);
+    FILE *stream = QALbtc_outfp ? QALbtc_outfp : stdout;
+    QALuco_note_output(stream, std::fflush(stream));
 }
 
 } // namespace
@@ -190,6 +191,12 @@ int main(int argc, char **argv)
         code = 0;
     }
     for (;;) {
+        // Each command's output reaches the file before the next command
+        // runs, so that a failing output (a full disk) ends the run at the
+        // command whose output was lost, not at the end of the input.
+        flush_output();
+        if (QALbtc_output_failed)
+            QALbtc_exit_sequence(EXIT_OUTPUT_FAILED);
         if (QALbtc_interactive && !QALbtc_in_read_file()) {
             QALuco_out("qal> ");
             flush_output();

@@ -82,6 +82,14 @@ extern int QALutl_current_async;
 extern int QALuco_debug_btc, QALuco_debug_utl, QALuco_debug_uco, QALuco_debug_edt, QALuco_debug_help;
 
 // --- Output ------------------------------------------------------------------
+// Set once a write to the output stream or to standard output failed; the
+// failure has then been reported on standard error (once), and the command
+// loop ends the run with its own exit status.
+extern int QALbtc_output_failed;
+// Notes a failure of the stream (its error flag; null for a stream already
+// closed) or of the result of a write, flush or close given as 0 or EOF:
+// reports the first one.
+void QALuco_note_output(FILE *stream, int result);
 // The output routine: printf onto the output stream, ANSI to OEM on stdout.
 int QALuco_out(const char *format, ...);
 // Straight to standard output with the same conversion.

@@ -5,6 +5,7 @@
 
 #include "qal_platform.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@ int QALbtc_name_column = 0;
 int QALbtc_ignore_errors = 0;
 int QALbtc_script_given = 0;
 int QALbtc_script_abandoned = 0;
+int QALbtc_output_failed = 0;
 char QALbtc_stmt[QALBTC_STMT_SIZE];
 std::size_t QALbtc_cursor = 0;
 char QALbtc_cmd[QALBTC_STMT_SIZE];
@@ -33,6 +35,25 @@ int QALuco_debug_help = 0;
 
 namespace {
 
+const unsigned k_msg_output_failed = 0x89ce8b13u;
+
+} // namespace
+
+void QALuco_note_output(FILE *stream, int result)
+{
+    int error = errno;
+    if (QALbtc_output_failed || (result == 0 && (stream == nullptr || !std::ferror(stream))))
+        return;
+    QALbtc_output_failed = 1;
+    // The output is what failed, so the report goes to standard error. The
+    // message receives the system's reason.
+    const char *text = QALuco_msg_or(k_msg_output_failed, "The output could not be written (%s); the run ends.\n");
+    std::fprintf(stderr, text, error != 0 ? std::strerror(error) : "write error");
+    std::fflush(stderr);
+}
+
+namespace {
+
 char out_buffer[QALUCO_OUT_SIZE];
 char stdout_buffer[QALUCO_STDOUT_SIZE];
 
@@ -45,7 +66,8 @@ int write_converted(char *buffer, std::size_t size, const char *format, va_list 
     // it unterminated; what fits is written either way.
     buffer[size - 1] = '\0';
     qalplat::ansi_to_oem(buffer);
-    std::fputs(buffer, stdout);
+    errno = 0;
+    QALuco_note_output(stdout, std::fputs(buffer, stdout) == EOF ? EOF : 0);
     if (n < 0)
         return (int)std::strlen(buffer);
     return (std::size_t)n < size ? n : (int)(size - 1);
@@ -58,7 +80,10 @@ int vfout(FILE *stream, const char *format, va_list args)
 {
     if (stream == stdout)
         return write_converted(out_buffer, sizeof out_buffer, format, args);
-    return std::vfprintf(stream, format, args);
+    errno = 0;
+    int n = std::vfprintf(stream, format, args);
+    QALuco_note_output(stream, n < 0 ? EOF : 0);
+    return n;
 }
 
 } // namespace

@@ -19,6 +19,9 @@
 #   <name>.only       optional: the platforms (native, win) the case runs on
 #   <name>.trace      optional: lines that must each appear in trace.out
 #   <name>.notrace    optional: lines that must not appear in standard output
+#   <name>.stderr     optional: lines that must each appear in standard error
+#   <name>.stdoutfile optional: a file that standard output is written to
+#                     (/dev/full: a failing output); .out then expects none
 # In any of these, @WORK@ stands for the working directory and
 # @REPEAT:<count>:<text>@ for the text repeated count times, @BYTE:<n>@ for
 # the byte of decimal value n, @NUL@ for a NUL byte (in .in and .d files).
@@ -132,10 +135,15 @@ if(EXISTS "${CASE}.maxfiles" AND PLATFORM STREQUAL "native")
   set(launcher sh -c "ulimit -n ${maxfiles} && exec \"$0\" \"$@\"")
 endif()
 
+set(output_to OUTPUT_VARIABLE actual)
+if(EXISTS "${CASE}.stdoutfile")
+  file(STRINGS "${CASE}.stdoutfile" stdout_file LIMIT_COUNT 1)
+  set(output_to OUTPUT_FILE "${stdout_file}")
+endif()
 execute_process(
   COMMAND ${launcher} "${PROGRAM}" ${args}
   INPUT_FILE "${WORK}/stdin.txt"
-  OUTPUT_VARIABLE actual
+  ${output_to}
   ERROR_VARIABLE errors
   RESULT_VARIABLE status
   WORKING_DIRECTORY "${WORK}"
@@ -219,6 +227,17 @@ if(EXISTS "${CASE}.notrace")
     string(FIND "${actual}" "${line}" at)
     if(NOT at EQUAL -1)
       string(APPEND failures "standard output holds \"${line}\"\n")
+    endif()
+  endforeach()
+endif()
+
+if(EXISTS "${CASE}.stderr")
+  read_case_file("${CASE}.stderr" text)
+  split_lines("${text}" wanted)
+  foreach(line IN LISTS wanted)
+    string(FIND "${errors}" "${line}" at)
+    if(at EQUAL -1)
+      string(APPEND failures "standard error lacks \"${line}\"; it holds:\n${errors}\n")
     endif()
   endforeach()
 endif()

@@ -15,6 +15,7 @@ void QALbtc_exit_sequence(int status)
         QALbtc_input *node = QALbtc_inputs;
         std::fclose(node->stream);
         QALbtc_inputs = node->below;
+        std::free(node->transactions);
         std::free(node);
     }
     if (QALbtc_outfp != nullptr && QALbtc_outfp != stdout) {

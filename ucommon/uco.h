@@ -47,6 +47,11 @@ struct QALbtc_input {
     FILE *stream;
     QALbtc_input *below; // null for the bottom node (standard input)
     int from_option;     // 1 for the file of -i
+    // The schemas in a transaction when the file was pushed (names of
+    // QALX_NAME_SIZE bytes): a transaction of any other schema was begun
+    // inside the file.
+    char *transactions;
+    int transaction_count;
 };
 extern QALbtc_input *QALbtc_inputs; // the top node: the current input
 extern FILE *QALbtc_outfp;          // the output stream

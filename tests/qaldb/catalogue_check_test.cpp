@@ -89,6 +89,8 @@ const Row k_rows[] = {
     {0x89ce8273u, TEXT, "", "end of a read file inside a statement"},
     {0x89ce827bu, TEXT, "", "read file abandoned after an error"},
     {0x89ce8b0au, CODE, "", "a line of the input holds a NUL byte"},
+    {0x89ce8b1bu, FORMAT, "%s", "transaction begun in an abandoned read file rolled back, with the schema"},
+    {0x89ce8b23u, FORMAT, "%s %s", "that transaction could not be rolled back, with the schema and the reason"},
     {0x89ce8b13u, FORMAT, "%s", "the output could not be written, with the system's reason"},
 
     // Statements, values and asynchronous statements.

@@ -12,7 +12,11 @@
 # rest (escapes, duplicates, lengths) and the tests hold the built-in copy to
 # no faults.
 #
-# -DINPUT=<message file> -DOUTPUT=<C++ file>
+# -DINPUT=<message file> -DOUTPUT=<C++ file> [-DSYMBOL=<name of the array>,
+# k_builtin_messages by default; <name>_origin and <name>_size go with it]
+if(NOT SYMBOL)
+  set(SYMBOL k_builtin_messages)
+endif()
 file(READ "${INPUT}" _content)
 file(READ "${INPUT}" _hex HEX)
 
@@ -51,9 +55,9 @@ while(_at LESS _hex_length)
 endwhile()
 get_filename_component(_name "${INPUT}" NAME)
 set(_out "// Generated from ${_name}; do not edit.\n#include \"qal_catalogue.h\"\n\nnamespace qaldb {\n")
-string(APPEND _out "const char k_builtin_messages_origin[] = \"${_name} (built in)\";\n")
-string(APPEND _out "const unsigned char k_builtin_messages[] = {\n    ${_bytes}0x00};\n")
-string(APPEND _out "const unsigned k_builtin_messages_size = ${_size};\n} // namespace qaldb\n")
+string(APPEND _out "const char ${SYMBOL}_origin[] = \"${_name} (built in)\";\n")
+string(APPEND _out "const unsigned char ${SYMBOL}[] = {\n    ${_bytes}0x00};\n")
+string(APPEND _out "const unsigned ${SYMBOL}_size = ${_size};\n} // namespace qaldb\n")
 file(WRITE "${OUTPUT}.tmp" "${_out}")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

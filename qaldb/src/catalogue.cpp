@@ -4,6 +4,7 @@
 // QALXint_error_msg.
 #include "qal_catalogue.h"
 #include "qal_internal.h"
+#include "qal_message_uses.h"
 #include "qal_os.h"
 
 #include <algorithm>
@@ -153,11 +154,52 @@ bool unescape(const char *p, const char *end, std::string &out, std::string &why
     return true;
 }
 
+const Catalogue *builtin_part(int part);
+
+std::string tokens_text(const std::vector<std::string> &tokens)
+{
+    std::string s;
+    for (const std::string &t : tokens)
+        s += (s.empty() ? "" : " ") + t;
+    return s.empty() ? "none" : s;
+}
+
+// A client uses the text that QALXcom_umsg gives as a printf format with
+// the arguments of its callers, so the conversions of that text must be
+// exactly theirs: those of the table of the utility's uses, or else those of
+// the built-in text (none for a message that has no built-in text). Why not
+// in words (without a '%') when they are not.
+bool fits_callers(const Message &m, int part, std::string &why)
+{
+    std::string expected;
+    if (const MessageUse *u = find_message_use(m.number))
+        expected = u->use == USE_FORMAT ? u->conversions : "";
+    else if (const Message *b = builtin_part(part)->find(m.number))
+        expected = b->shown;
+    std::vector<std::string> want, got;
+    std::string ignored;
+    printf_conversions(expected, want, ignored);
+    if (!printf_conversions(m.shown, got, why)) {
+        why = "the text is no format that its callers can use (offset " + why.substr(why.rfind(' ') + 1) + ")";
+        return false;
+    }
+    if (got != want) {
+        why = "the text's conversions (" + tokens_text(got) + ") are not those its callers pass (" +
+              tokens_text(want) + ")";
+        return false;
+    }
+    return true;
+}
+
 // Parses one message file of a part. A line that breaks the format is
 // skipped and counted, and the rest of the file still counts: one bad line
 // should not take every text of a program away. Of two lines with the same
 // number the first one counts.
-Catalogue *parse_messages(const char *data, std::size_t size, const std::string &origin, int part)
+// With check_callers (a file read at run time), a text that does not fit its
+// callers (fits_callers) is skipped too, and the built-in text of its
+// number stands in for it.
+Catalogue *parse_messages(const char *data, std::size_t size, const std::string &origin, int part,
+                          bool check_callers)
 {
     Catalogue *c = new Catalogue;
     std::map<unsigned, int> line_of;
@@ -238,6 +280,14 @@ Catalogue *parse_messages(const char *data, std::size_t size, const std::string 
         }
         line_of[number] = lineno;
         m.shown = part == PART_INTERFACE ? without_detail(m.text) : m.text;
+        if (check_callers && !fits_callers(m, part, why)) {
+            const Message *b = builtin_part(part)->find(number);
+            skip("message " + hex_number(number) + ": " + why +
+                 (b ? "; the built-in text is used" : "; the message is left out"));
+            if (b)
+                c->messages.push_back(*b);
+            continue;
+        }
         c->messages.push_back(std::move(m));
     }
     std::sort(c->messages.begin(), c->messages.end(),
@@ -245,12 +295,23 @@ Catalogue *parse_messages(const char *data, std::size_t size, const std::string 
     return c;
 }
 
-// The interface's texts as the library was built with them.
+// The texts of each part as the library was built with them.
+const Catalogue *builtin_part(int part)
+{
+    static const Catalogue *const parts[PART_COUNT] = {
+        parse_messages(reinterpret_cast<const char *>(k_builtin_messages), k_builtin_messages_size,
+                       k_builtin_messages_origin, PART_INTERFACE, false),
+        parse_messages(reinterpret_cast<const char *>(k_builtin_utility_messages), k_builtin_utility_messages_size,
+                       k_builtin_utility_messages_origin, PART_UTILITY, false),
+        parse_messages(reinterpret_cast<const char *>(k_builtin_network_messages), k_builtin_network_messages_size,
+                       k_builtin_network_messages_origin, PART_THIRD, false),
+    };
+    return parts[part];
+}
+
 const Catalogue &builtin()
 {
-    static const Catalogue *c = parse_messages(reinterpret_cast<const char *>(k_builtin_messages),
-                                               k_builtin_messages_size, k_builtin_messages_origin, PART_INTERFACE);
-    return *c;
+    return *builtin_part(PART_INTERFACE);
 }
 
 struct PartState {
@@ -443,7 +504,7 @@ int QALXAPI QALXcom_init_ums_msg(int which, const char *directory, int developme
             fail(QALX_E_BAD_ARGUMENT, "no catalogue directory");
         std::string path = message_file_path(which, directory, development != 0);
         std::string data, why;
-        const Catalogue *c = read_file(path, data, why) ? parse_messages(data.data(), data.size(), path, which) : nullptr;
+        const Catalogue *c = read_file(path, data, why) ? parse_messages(data.data(), data.size(), path, which, true) : nullptr;
         {
             std::lock_guard<std::mutex> g(g_mx);
             if (c)

@@ -28,6 +28,13 @@ std::string message_directory(const std::string &install, const char *language);
 extern const char k_builtin_messages_origin[];
 extern const unsigned char k_builtin_messages[];
 extern const unsigned k_builtin_messages_size;
+// The same of utility.msg and network.msg.
+extern const char k_builtin_utility_messages_origin[];
+extern const unsigned char k_builtin_utility_messages[];
+extern const unsigned k_builtin_utility_messages_size;
+extern const char k_builtin_network_messages_origin[];
+extern const unsigned char k_builtin_network_messages[];
+extern const unsigned k_builtin_network_messages_size;
 
 // Text of a message as its file gives it (the interface's texts with their
 // %s for the detail), or null for an unknown number: from the started part

@@ -9,8 +9,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -324,4 +331,43 @@ TEST_F(Front, RaiseThroughTheUtilitysFramesLandsAlikeOnEveryTarget)
         EXPECT_EQ(steps, 3);
         EXPECT_EQ(cleanups, 0);
     }
+}
+
+// A translated message file whose text does not fit the arguments that the
+// utility passes: the utility prints the built-in text of that message
+// (here through the superschema error listing), never undefined output; a
+// translated text that fits is printed as it is.
+TEST_F(Front, TranslatedTextThatDoesNotFitItsArgumentsPrintsTheBuiltInText)
+{
+    static char install[1024];
+    int development = 0;
+    ASSERT_EQ(QALXcom_get_qaldir("QAL", 5, 3, 1, 4, 0, 0, install, &development, 0), 0);
+#ifdef _WIN32
+    long pid = _getpid();
+#else
+    long pid = getpid();
+#endif
+    std::string dir = (std::filesystem::temp_directory_path() / ("qal_front_msg_" + std::to_string(pid))).string();
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream file(dir + "/utility.msg", std::ios::binary);
+        file << "0x89ce824b\t-\tFehler im Superschema:\\n\n"
+                "0x89ce8203\t-\t  Schema: %d\\n\n"
+                "0x89ce820b\t-\t  Code: %s\\n\n";
+    }
+    EXPECT_EQ(QALXcom_init_ums_msg(1, dir.c_str(), 1, 0), QALX_E_CATALOGUE);
+
+    QALXsuperschema_error records[QALX_SUPERSCHEMA_ERRORS];
+    std::memset(records, 0, sizeof records);
+    std::strcpy(records[0].name, "alpha");
+    records[0].schema_ca.sqlcode = -204;
+    QALutl_output_ss_error(records);
+    std::string text = output();
+    EXPECT_NE(text.find("Fehler im Superschema:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Schema name:            alpha\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Schema sqlcode:         -204\n"), std::string::npos) << text;
+
+    ASSERT_EQ(QALXcom_init_ums_msg(1, install, development, 0), 0) << QALXget_qalca()->sqlerrmc;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }

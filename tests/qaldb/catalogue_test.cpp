@@ -374,3 +374,66 @@ TEST(Catalogue, ErrorMessageIntoSmallBufferIsCut)
                  "Unknown asynchronous statement.");
     EXPECT_STREQ(QALXint_error_msg(0x12345678u, text, sizeof text), "Unknown error code");
 }
+
+// A message file read at run time (a translation dropped in) is held to what
+// the texts' callers pass: a text whose conversions differ is never handed
+// out as a format; the built-in text of its number stands in for it, or, for
+// a number without one, the message is left out. Fitting texts are kept.
+TEST(Catalogue, TextsThatDoNotFitTheirCallersFallBackToTheBuiltInText)
+{
+    struct Case {
+        unsigned number;
+        const char *line_text;  // as written in the file
+        const char *shown;      // what QALXcom_umsg gives then (the built-in text, or the file's)
+    } utility[] = {
+        // Callers pass a string, an int, one argument, two, none.
+        {0x89ce9d73u, "Version %d\\n", "Version %s\n"},
+        {0x89ce822bu, "Base: %s\\n", "  Database sqlcode:       %d\n"},
+        {0x89ce8043u, "Kommando: %s, Fehler %d\\n", "The command processor could not be run: %s\n"},
+        {0x89ce820bu, "Code:\\n", "  Schema sqlcode:         %d\n"},
+        {0x89ce9d7bu, "Aufruf: %s\\n", "Usage: qalbatch [-V] [-i file] [-o file] [-d flags] [-t]\n"},
+        // A conversion that writes through an argument, an unfinished one, a
+        // long where callers pass an int.
+        {0x89ce8203u, "Schema %n\\n", "  Schema name:            %s\n"},
+        {0x89ce8213u, "Laenge %", "  Schema message length:  %d\n"},
+        {0x89ce8233u, "Laenge %5.2ld\\n", "  Database message length: %d\n"},
+        {0x89ce804bu, "Status %d.\\n", "Status %d.\n"},           // fits: kept
+        {0x89ce8223u, "Stelle %-8d|\\n", "Stelle %-8d|\n"},       // flags and width: kept
+        {0x89ce80fbu, "Stapel 100%% fertig\\n", "Stapel 100%% fertig\n"},
+        {0x89ce8ff3u, "Neu %s\\n", "Message 0x89ce8ff3 is not in the message file."},
+        {0x89ce8febu, "Neu\\n", "Neu\n"},
+    };
+    MessageFiles f;
+    std::string file;
+    for (const Case &c : utility) {
+        char line[160];
+        std::snprintf(line, sizeof line, "0x%08x\t-\t%s\n", c.number, c.line_text);
+        file += line;
+    }
+    f.write("utility.msg", file);
+    f.write("interface.msg", "0x8a948002\tQALX_E_SQL\tMoteur: %d\n0x8a948012\tQALX_E_BAD_STMT_ID\tId %s inconnu.\n");
+
+    EXPECT_EQ(QALXcom_init_ums_msg(1, f.root().c_str(), 1, 0), QALX_E_CATALOGUE);
+    std::string reason = qalca_text();
+    EXPECT_NE(reason.find("message 0x89ce9d73: the text's conversions (d) are not those its callers pass (s); "
+                          "the built-in text is used"),
+              std::string::npos)
+        << reason;
+    EXPECT_NE(reason.find("(and 8 more lines skipped)"), std::string::npos) << reason;
+    for (const Case &c : utility) {
+        SCOPED_TRACE(c.line_text);
+        EXPECT_STREQ(QALXcom_umsg(c.number), c.shown);
+    }
+
+    // The interface's own texts: the detail's place goes, and what is left
+    // must hold no conversion.
+    EXPECT_EQ(QALXcom_init_ums_msg(0, f.root().c_str(), 1, 0), QALX_E_CATALOGUE);
+    EXPECT_STREQ(QALXcom_umsg(static_cast<unsigned>(QALX_E_SQL)), "SQL error");
+    EXPECT_STREQ(QALXcom_umsg(static_cast<unsigned>(QALX_E_BAD_STMT_ID)), "Id inconnu.");
+    char text[128];
+    EXPECT_STREQ(QALXint_error_msg(static_cast<unsigned>(QALX_E_SQL), text, sizeof text), "SQL error");
+
+    stop_interface_part();
+    MessageFiles empty;
+    QALXcom_init_ums_msg(1, empty.root().c_str(), 0, 0);
+}

@@ -83,6 +83,22 @@ void skip_statement(FILE *stream, bool echo, bool line_done, bool sql, const cha
     }
 }
 
+// Ends the reading of a statement that is not run (result -1 or -2): what
+// is left of it is read and dropped when skip says so, and nothing of it is
+// kept.
+int drop_statement(char *buffer, FILE *stream, bool echo, bool line_done, bool classified, bool sql, bool skip,
+                   int result)
+{
+    if (skip) {
+        if (!classified)
+            sql = QALuco_is_sql_start(buffer, &interface_chars) != 0;
+        skip_statement(stream, echo, line_done, sql, buffer);
+    }
+    buffer[0] = '\0';
+    QALUCO_TRACE(QALuco_debug_btc, "QALbtc_getcmd returns %d\n", result);
+    return result;
+}
+
 } // namespace
 
 int QALbtc_getcmd(char *buffer, int size, FILE *stream)
@@ -97,14 +113,8 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream)
 
     for (;;) {
         std::size_t room = (std::size_t)size - length;
-        if (room < 2) {
-            if (!classified)
-                sql = QALuco_is_sql_start(buffer, &interface_chars) != 0;
-            skip_statement(stream, echo, line_done, sql, buffer);
-            buffer[0] = '\0';
-            QALUCO_TRACE(QALuco_debug_btc, "QALbtc_getcmd returns -1\n");
-            return -1;
-        }
+        if (room < 2)
+            return drop_statement(buffer, stream, echo, line_done, classified, sql, true, -1);
         char *piece = buffer + length;
         std::size_t n = 0;
         if (!read_piece(piece, (int)room, stream, &n)) {
@@ -119,14 +129,7 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream)
             qalplat::oem_to_ansi(piece);
             if (echo)
                 QALuco_out("%s%s", piece, unterminated_last ? "\n" : "");
-            if (!QALbtc_error_abandons_input()) {
-                if (!classified)
-                    sql = QALuco_is_sql_start(buffer, &interface_chars) != 0;
-                skip_statement(stream, echo, line_done, sql, buffer);
-            }
-            buffer[0] = '\0';
-            QALUCO_TRACE(QALuco_debug_btc, "QALbtc_getcmd returns -2\n");
-            return -2;
+            return drop_statement(buffer, stream, echo, line_done, classified, sql, !QALbtc_error_abandons_input(), -2);
         }
         // Only the new piece is converted: converting the earlier lines again
         // would change their non-ASCII characters a second time. The echo

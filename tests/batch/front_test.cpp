@@ -218,11 +218,11 @@ TEST_F(Front, RecoveryPointsNest)
         char box[4000];
         EXPECT_EQ(QALuco_error_box(nullptr, box, sizeof box, 0x89ce9a2bu, 0, QALE_OPEN_READ, nullptr, 0, 1), 0u);
         landed = 1;
-        QALuco_raise(QALE_NOT_AVAILABLE);
+        QALuco_raise(QALE_COLUMN_TYPE);
     }
     QALUCO_DISARM();
     EXPECT_EQ(landed, 1);
-    EXPECT_EQ(outer, QALE_NOT_AVAILABLE);
+    EXPECT_EQ(outer, QALE_COLUMN_TYPE);
 }
 
 namespace {

@@ -98,7 +98,6 @@ const Row k_rows[] = {
     {0x89cea3f3u, LINE, "", "date-time value that cannot be converted"},
     {0x89ce9933u, TEXT, "", "heading of show async ids"},
     {0x8a9487cau, CODE, "", "report error on an async id that is not in use"},
-    {0x89cea7f2u, CODE, "", "command that this version does not carry out"},
 
     // Client and schema file locations.
     {0x89ce8113u, FORMAT, "%c", "client protocol character"},
@@ -137,7 +136,7 @@ const Row k_rows[] = {
     {0x89ce828bu, TEXT, "", "schema file on this machine"},
     {0x89ce8293u, FORMAT, "%s", "schema file through protocol T, with the network address"},
     {0x89ce829bu, FORMAT, "%s", "schema file through protocol X, with the network address"},
-    {0x89ce82abu, FORMAT, "%d", "checksum of the schema file"},
+    {0x89ce82abu, FORMAT, "%x", "checksum of the schema file, as an unsigned int"},
     {0x89ce82b3u, FORMAT, "%s", "user a schema is granted to"},
     {0x89ce831bu, FORMAT, "%s", "one schema name (names and transactions)"},
     {0x89ce83f3u, FORMAT, "%s", "one superschema name"},
@@ -147,6 +146,7 @@ const Row k_rows[] = {
     {0x89ce8403u, TEXT, "", "superschema prompt without a default"},
     {0x89ce840bu, FORMAT, "%s", "first member of a superschema"},
     {0x89ce8413u, FORMAT, "%s", "further member of a superschema"},
+    {0x89ce841bu, TEXT, "", "superschema without members"},
     {0x89ce82bbu, FORMAT, "%s", "first switch, ON or OFF"},
     {0x89ce82c3u, FORMAT, "%s", "second switch, ON or OFF"},
     {0x89cea36bu, FORMAT, "%s", "third switch, ON or OFF"},

@@ -19,6 +19,10 @@
 #   <name>.only       optional: the platforms (native, win) the case runs on
 #   <name>.trace      optional: lines that must each appear in trace.out
 #   <name>.notrace    optional: lines that must not appear in standard output
+#   <name>.mask       optional: regular expressions, one a line; every match
+#                     in standard output and out.txt is replaced by <...>
+#                     before they are compared (addresses, counts that
+#                     depend on the engine or the platform)
 # In any of these, @WORK@ stands for the working directory and
 # @REPEAT:<count>:<text>@ for the text repeated count times, @BYTE:<n>@ for
 # the byte of decimal value n.
@@ -130,6 +134,18 @@ if(control)
   file(REMOVE "${control}")
 endif()
 string(REPLACE "\r\n" "\n" actual "${actual}")
+set(masks "")
+if(EXISTS "${CASE}.mask")
+  file(STRINGS "${CASE}.mask" masks)
+endif()
+function(apply_masks var)
+  set(text "${${var}}")
+  foreach(m IN LISTS masks)
+    string(REGEX REPLACE "${m}" "<...>" text "${text}")
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+apply_masks(actual)
 file(WRITE "${WORK}/actual.out" "${actual}")
 file(WRITE "${WORK}/actual.err" "${errors}")
 
@@ -174,6 +190,7 @@ if(EXISTS "${CASE}.outfile")
     string(APPEND failures "out.txt was not written\n")
   else()
     read_case_file("${WORK}/out.txt" actual_out)
+    apply_masks(actual_out)
     if(NOT actual_out STREQUAL expected_out)
       file(WRITE "${WORK}/expected.outfile" "${expected_out}")
       file(WRITE "${WORK}/actual.outfile" "${actual_out}")

@@ -1,5 +1,6 @@
 // Table tests of the front end's reader, line reader, error box and
 // recovery points, bound to the build's own database interface.
+#include "btcloc.h"
 #include "qal_dld.h"
 #include "uco.h"
 #include "utl.h"
@@ -255,4 +256,59 @@ TEST_F(Front, DecodePrintsTheBoxOfAKnownCode)
     printed.clear();
     EXPECT_EQ(QALuco_decode(201, capture), 1);
     EXPECT_NE(printed.find("*   SQL return code: Failed (201)"), std::string::npos) << printed;
+}
+
+// Our interface keeps no password, so the transcripts can only show that
+// none is printed; these records hold one, as another interface's might.
+TEST_F(Front, LocationListingsMaskAStoredPassword)
+{
+    QALXclient_location client = {};
+    client.protocol = 'T';
+    std::strcpy(client.netaddr, "host1");
+    std::strcpy(client.user, "bob");
+    std::strcpy(client.password, "hunter2");
+    QALbtc_print_client_location(&client);
+    QALXschema_file_location file = {};
+    file.protocol = 'D';
+    std::strcpy(file.netaddr, "host2");
+    std::strcpy(file.user, "ann");
+    std::strcpy(file.password, "hunter3");
+    std::strcpy(file.file_name, "remote.ini");
+    QALbtc_print_schfile_location(&file);
+    QALXparameters parameters = {};
+    parameters.client = client;
+    parameters.client.major = 5;
+    parameters.client.minor = 3;
+    parameters.schema_file = file;
+    printed.clear();
+    QALuco_print_parameters(capture, &parameters);
+    std::string all = output() + printed;
+    EXPECT_EQ(all.find("hunter"), std::string::npos) << all;
+    EXPECT_NE(output().find("Client password:       ********\nClient version:        0.0 (any version)\n"), std::string::npos)
+        << output();
+    EXPECT_NE(output().find("Schema file password:       ********\nSchema file name:           remote.ini\n"),
+              std::string::npos)
+        << output();
+    EXPECT_NE(printed.find("Schema file password:        ********\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Client password:             ********\nClient version:              5.3"), std::string::npos)
+        << printed;
+
+    // An empty password shows as nothing, not as a mask.
+    client.password[0] = '\0';
+    printed.clear();
+    QALbtc_print_client_location(&client);
+    EXPECT_NE(output().find("Client password:       \nClient version:"), std::string::npos) << output();
+}
+
+TEST_F(Front, VersionTexts)
+{
+    struct Case {
+        short major, minor;
+        const char *text;
+    } cases[] = {{0, 0, "0.0 (any version)"}, {5, 3, "5.3"}, {0, 3, "0.3"}, {5, 0, "5.0"}, {-1, 2, "-1.2"}};
+    for (const Case &c : cases) {
+        char text[QALUCO_VERSION_TEXT_SIZE];
+        QALuco_version_text(c.major, c.minor, text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+    }
 }

@@ -17,10 +17,12 @@ const unsigned k_msg_bits[10] = {0x89ce82d3u, 0x89ce82dbu, 0x89ce82e3u, 0x89ce82
                                  0x89ce82fbu, 0x89ce8303u, 0x89ce830bu, 0x89ce8313u, 0x89cea5fbu};
 
 // An interface listing through the given output routine, then the check.
-void interface_listing(int(QALXAPI *entry)(QALXprint_fn), QALXprint_fn out)
+void interface_listing(const char *handler, int(QALXAPI *entry)(QALXprint_fn), QALXprint_fn out)
 {
+    QALUCO_TRACE(QALuco_debug_utl, "%s()\n", handler);
     entry(out);
     QALuco_check();
+    QALUCO_TRACE(QALuco_debug_utl, "%s returns\n", handler);
 }
 
 // An address as "0x" and its hexadecimal digits, on every target (a
@@ -104,52 +106,44 @@ void QALutl_show_parameters(std::intptr_t)
 
 void QALutl_show_app_memory(std::intptr_t)
 {
-    QALUCO_TRACE(QALuco_debug_utl, "QALutl_show_app_memory()\n");
     // The C runtime's printf: the memory listings always reach the
     // terminal, whatever -o names, and are not converted.
-    interface_listing(QALXint_show_app_memory, std::printf);
+    interface_listing("QALutl_show_app_memory", QALXint_show_app_memory, std::printf);
 }
 
 void QALutl_show_cli_memory(std::intptr_t)
 {
-    QALUCO_TRACE(QALuco_debug_utl, "QALutl_show_cli_memory()\n");
-    interface_listing(QALXint_show_cli_memory, std::printf);
+    interface_listing("QALutl_show_cli_memory", QALXint_show_cli_memory, std::printf);
 }
 
 void QALutl_show_app_stmts(std::intptr_t)
 {
-    QALUCO_TRACE(QALuco_debug_utl, "QALutl_show_app_stmts()\n");
-    interface_listing(QALXint_show_app_stmts, QALuco_out);
+    interface_listing("QALutl_show_app_stmts", QALXint_show_app_stmts, QALuco_out);
 }
 
 void QALutl_show_cli_stmts(std::intptr_t)
 {
-    QALUCO_TRACE(QALuco_debug_utl, "QALutl_show_cli_stmts()\n");
-    interface_listing(QALXint_show_cli_stmts, QALuco_out);
+    interface_listing("QALutl_show_cli_stmts", QALXint_show_cli_stmts, QALuco_out);
 }
 
 void QALutl_show_async_stmts(std::intptr_t)
 {
-    QALUCO_TRACE(QALuco_debug_utl, "QALutl_show_async_stmts()\n");
-    interface_listing(QALXint_show_async_stmts, QALuco_out);
+    interface_listing("QALutl_show_async_stmts", QALXint_show_async_stmts, QALuco_out);
 }
 
 void QALutl_show_cli_hash_table(std::intptr_t)
 {
-    QALUCO_TRACE(QALuco_debug_utl, "QALutl_show_cli_hash_table()\n");
-    interface_listing(QALXint_show_cli_hash_table, QALuco_out);
+    interface_listing("QALutl_show_cli_hash_table", QALXint_show_cli_hash_table, QALuco_out);
 }
 
 void QALutl_show_cli_servers(std::intptr_t)
 {
-    QALUCO_TRACE(QALuco_debug_utl, "QALutl_show_cli_servers()\n");
-    interface_listing(QALXint_show_cli_servers, QALuco_out);
+    interface_listing("QALutl_show_cli_servers", QALXint_show_cli_servers, QALuco_out);
 }
 
 void QALutl_show_cli_struct_mgrs(std::intptr_t)
 {
-    QALUCO_TRACE(QALuco_debug_utl, "QALutl_show_cli_struct_mgrs()\n");
-    interface_listing(QALXint_show_cli_struct_mgrs, QALuco_out);
+    interface_listing("QALutl_show_cli_struct_mgrs", QALXint_show_cli_struct_mgrs, QALuco_out);
 }
 
 void QALutl_show_util_stmts(std::intptr_t)

@@ -10,15 +10,51 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
+
+// A new file of a folder unique to this process, open for update. (The C
+// runtime's tmpfile fails now and then under Wine when several test
+// programs run at once.) The folder goes when the program ends.
+struct TempFolder {
+    std::filesystem::path path;
+    int next = 0;
+    TempFolder()
+    {
+#ifdef _WIN32
+        long pid = _getpid();
+#else
+        long pid = getpid();
+#endif
+        path = std::filesystem::temp_directory_path() / ("qalbatch_front_" + std::to_string(pid));
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+FILE *temp_stream()
+{
+    static TempFolder folder;
+    std::string name = (folder.path / ("stream" + std::to_string(folder.next++))).string();
+    return std::fopen(name.c_str(), "w+b");
+}
 
 // A stream holding the given text, read from its start.
 FILE *stream_of(const std::string &text)
 {
-    FILE *f = std::tmpfile();
+    FILE *f = temp_stream();
     if (f == nullptr)
         return nullptr;
     std::fwrite(text.data(), 1, text.size(), f);
@@ -57,7 +93,7 @@ protected:
     }
     void SetUp() override
     {
-        out_ = std::tmpfile();
+        out_ = temp_stream();
         ASSERT_NE(out_, nullptr);
         QALbtc_outfp = out_;
         QALbtc_interactive = 0;
@@ -80,6 +116,10 @@ std::vector<Read> read_all(const std::string &input, int size)
 {
     std::vector<Read> reads;
     FILE *in = stream_of(input);
+    if (in == nullptr) {
+        ADD_FAILURE() << "no temporary file for the input";
+        return reads;
+    }
     std::vector<char> buffer((std::size_t)size + 8, '#');
     for (int turn = 0; turn < 20; turn++) {
         int r = QALbtc_getcmd(buffer.data(), size, in);
@@ -157,6 +197,7 @@ TEST_F(Front, StatementReaderDoesNotEchoInteractiveStandardInput)
 TEST_F(Front, LineReaderDropsTheRestOfALongLine)
 {
     FILE *in = stream_of("0123456789abcdef\nsecond\r\n");
+    ASSERT_NE(in, nullptr);
     char buf[8];
     ASSERT_NE(QALuco_read_line(buf, 8, in), nullptr);
     EXPECT_STREQ(buf, "0123456");

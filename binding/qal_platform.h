@@ -57,6 +57,7 @@ std::string trace_directory();
 // A modal error box with no owner (on other systems: caption and text on stderr).
 void error_box(const char *caption, const char *text);
 // Reads one key without echo; returns the character, or -1 at end of input.
+// Enter reads as '\r' whatever the input is (console, terminal, pipe, file).
 int read_key_noecho();
 void sleep_ms(unsigned milliseconds);
 

@@ -353,7 +353,9 @@ int read_key_noecho()
     int c = std::getchar();
     if (terminal)
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    return c == EOF ? -1 : c;
+    // Enter comes as a newline here (from a terminal too, which turns its
+    // carriage return into one); callers take a console's carriage return.
+    return c == EOF ? -1 : c == '\n' ? '\r' : c;
 }
 
 void sleep_ms(unsigned milliseconds)

@@ -160,12 +160,14 @@ void error_box(const char *caption, const char *text)
 int read_key_noecho()
 {
     // A console gives single keys without echo; redirected input is read
-    // through the C runtime so it shares the buffer of the line reader.
+    // through the C runtime so it shares the buffer of the line reader. Its
+    // line end is the Enter key of a console, so that a hidden entry ends
+    // with its line.
     DWORD mode;
     if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode))
         return _getch();
     int c = std::getchar();
-    return c == EOF ? -1 : c;
+    return c == EOF ? -1 : c == '\n' ? '\r' : c;
 }
 
 void sleep_ms(unsigned milliseconds)

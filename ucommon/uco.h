@@ -39,7 +39,6 @@ enum : unsigned {
     QALE_OPEN_OUTPUT = 0x89ce8a02u,
     QALE_NUL_IN_LINE = 0x89ce8b0au,   // a line of the input holds a NUL byte
     QALE_COLUMN_TYPE = 0x89cea1e2u,
-    QALE_NOT_AVAILABLE = 0x89cea7f2u, // command not built in this version
 };
 
 // --- Input stack and run flags ---------------------------------------------------
@@ -178,6 +177,29 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream);
 char *QALuco_read_line(char *buffer, int size, FILE *stream);
 // Hidden entry; the prompt is printed on standard output.
 void QALuco_read_password(const char *prompt, char *buffer, int size);
+
+// --- Show commands -----------------------------------------------------------------
+enum {
+    QALUCO_PASSWORD_SIZE = 32, // a password answer: at most 31 characters
+    QALUCO_VERSION_TEXT_SIZE = 96,
+};
+// Lists the schema file (its place, checksum, schemas with their grants,
+// databases) through out. Returns early, printing nothing, when an
+// interface call fails: the caller's interface check reports it.
+void QALuco_show_schfile(QALXprint_fn out);
+// Lists the interface parameters through out; the same on failure.
+void QALuco_show_parameters(QALXprint_fn out);
+void QALuco_print_parameters(QALXprint_fn out, const QALXparameters *parameters);
+// "major.minor", followed by the any-version text when both are 0.
+void QALuco_version_text(short major, short minor, char *text, std::size_t size);
+// What a listing shows for a password: eight asterisks, or nothing for an
+// empty one. Never the password.
+const char *QALuco_password_mask(const char *password);
+// Copies a fixed-width field of an interface record (terminated or not)
+// into a terminated text.
+void QALuco_copy_field(char *target, std::size_t target_size, const char *field, std::size_t field_size);
+// Overwrites memory that held a secret, in a way the compiler keeps.
+void QALuco_wipe(void *memory, std::size_t size);
 
 // --- Start-up support -------------------------------------------------------------
 void QALuco_initialize_debug(const UcoFlag *table, int count);

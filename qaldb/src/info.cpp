@@ -6,10 +6,21 @@
 
 #include "sqlite3.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace qaldb {
+
+bool TicketLock::try_take(unsigned &ticket)
+{
+    std::lock_guard<std::mutex> g(m_);
+    if (next_ != serving_)
+        return false;
+    ticket = next_++;
+    return true;
+}
+
 namespace {
 
 // Mode switches reported by QALXint_get_flags and the parameters record.
@@ -59,15 +70,57 @@ void shutdown_all()
 }
 
 // One listing of the interface's state: the heading line, then what
-// `body` prints. Returns QALX_E_BAD_ARGUMENT without an output routine.
+// `body` prints. Sets the sqlcode like every entry: 0, or
+// QALX_E_BAD_ARGUMENT without an output routine.
 template <class F> int listing(QALXprint_fn out, const char *heading, F &&body)
 {
-    if (!out)
-        return QALX_E_BAD_ARGUMENT;
-    out("\n%s:\n", heading);
-    body();
-    return 0;
+    return entry_guard([&] {
+        if (!out)
+            fail(QALX_E_BAD_ARGUMENT, "no output routine");
+        out("\n%s:\n", heading);
+        body();
+        set_sqlcode_only(0);
+    });
 }
+
+// An address as "0x" and hexadecimal digits, the same on every target and
+// C runtime (whose "%p" differ).
+std::string address_text(const void *p)
+{
+    std::uintptr_t v = reinterpret_cast<std::uintptr_t>(p);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789abcdef"[v & 0xf]);
+        v >>= 4;
+    } while (v != 0);
+    return "0x" + digits;
+}
+
+// What one statement is doing. Its state belongs to whoever holds its
+// turn; a statement whose turn is taken (asynchronous work queued or
+// running) is shown as busy rather than waited for, so that the listing
+// helps to find a hang instead of joining it.
+std::string statement_state(Statement &s)
+{
+    if (s.schema_command)
+        return "schema statement";
+    unsigned ticket = 0;
+    if (!s.lock.try_take(ticket))
+        return "busy with asynchronous work";
+    std::string state;
+    {
+        Turn turn(s.lock, ticket);
+        if (s.cursor_open)
+            state = s.at_end ? "cursor open, at end of data" : "cursor open";
+        else
+            state = "prepared";
+    }
+    if (s.immediate)
+        state += ", asynchronous execute immediate";
+    return state;
+}
+
+const char *plural(std::size_t n, const char *one, const char *more) { return n == 1 ? one : more; }
 
 // The statements in use, taken under the state lock and printed after it
 // (as open_connections does), so that an output routine may call the
@@ -230,41 +283,6 @@ int QALXAPI QALXget_app_version(char *version, int size)
     return 0;
 }
 
-// Only the same machine ('M') can run the client; a remote one fails with
-// QALX_E_NOT_SUPPORTED and leaves the location unchanged.
-int QALXAPI QALXlocate_client(const QALXclient_location *location)
-{
-    return entry_guard([&] {
-        if (location == nullptr)
-            fail(QALX_E_BAD_ARGUMENT, "no location");
-        if (location->protocol != 'M')
-            fail(QALX_E_NOT_SUPPORTED, std::string("client protocol '") + location->protocol + "'");
-        {
-            std::lock_guard<std::mutex> g(state().mx);
-            state().client = *location;
-            std::memset(state().client.password, 0, sizeof state().client.password);
-            state().client.netaddr[sizeof state().client.netaddr - 1] = '\0';
-            state().client.user[sizeof state().client.user - 1] = '\0';
-        }
-        set_sqlcode_only(0);
-    });
-}
-
-int QALXAPI QALXget_client_location(QALXclient_location *location)
-{
-    return entry_guard([&] {
-        if (location == nullptr)
-            fail(QALX_E_BAD_ARGUMENT, "no location");
-        {
-            std::lock_guard<std::mutex> g(state().mx);
-            *location = state().client;
-        }
-        if (location->protocol == '\0')
-            location->protocol = 'M';
-        set_sqlcode_only(0);
-    });
-}
-
 // Network addresses of the client machines: 32-byte names, as for the
 // name lists (only "localhost" here).
 int QALXAPI QALXint_get_client_addresses(char *addresses, int *count)
@@ -399,7 +417,7 @@ int QALXAPI QALXcom_output_sqlvar(QALXprint_fn out, const sqlvar *v, int indent)
     out("%ssqlname:%.*s\n", t.c_str(), n, v->sqlname.data);
     out("%ssqltype:%d (%s) sqllen:%d sqlscale:%d sqlnull:%d\n", t.c_str(), v->sqltype, tn ? tn : "?", v->sqllen,
         v->sqlscale, v->sqlnull);
-    out("%ssqldata:%p sqlind:%p", t.c_str(), static_cast<const void *>(v->sqldata), static_cast<const void *>(v->sqlind));
+    out("%ssqldata:%s sqlind:%s", t.c_str(), address_text(v->sqldata).c_str(), address_text(v->sqlind).c_str());
     if (v->sqlind)
         out(" (%d)", *v->sqlind);
     out("\n");
@@ -416,71 +434,132 @@ int QALXAPI QALXcom_output_schema_info(QALXprint_fn out, const QALXschema_info *
     return 0;
 }
 
+// A database file that is not there (moved, deleted, on a drive that is
+// gone) is marked, since every statement on its schema would fail.
 int QALXAPI QALXcom_output_db_info(QALXprint_fn out, const QALXdb_info *d, int indent)
 {
     if (!out || !d)
         return QALX_E_BAD_ARGUMENT;
     std::string t = tabs(indent);
+    std::string file(d->file_name, strnlen(d->file_name, sizeof d->file_name));
+    long long size = 0, modified = 0;
+    bool is_directory = false;
+    bool missing = file != ":memory:" && !qalos::file_facts(file.c_str(), size, modified, is_directory);
     out("%sDatabase: %.32s\n", t.c_str(), d->name);
-    out("%sFile:     %.1024s\n", t.c_str(), d->file_name);
+    out("%sFile:     %s%s\n", t.c_str(), file.c_str(), missing ? " (missing)" : "");
     return 0;
 }
 
+// Every statement id in use: its schema, what it was described with, what
+// it is doing, and its text.
 int QALXAPI QALXint_show_app_stmts(QALXprint_fn out)
 {
-    int rc = listing(out, "APPLICATION STATEMENTS", [&] {
-        for (const auto &s : statements_in_use())
-            out("Statement %d: schema %s, %d parameters, %d columns%s\n\t%s\n", s->id,
+    return listing(out, "APPLICATION STATEMENTS", [&] {
+        std::vector<std::shared_ptr<Statement>> list = statements_in_use();
+        if (list.empty())
+            out("No statement id is in use.\n");
+        for (const auto &s : list)
+            out("Statement %d: schema %s, %d %s, %d %s, %s\n\t%s\n", s->id,
                 s->schema_command ? "(schema statement)" : s->schema.c_str(), static_cast<int>(s->params.size()),
-                static_cast<int>(s->columns.size()),
-                s->immediate ? ", asynchronous execute immediate" : "", s->text.c_str());
+                plural(s->params.size(), "parameter", "parameters"), static_cast<int>(s->columns.size()),
+                plural(s->columns.size(), "column", "columns"), statement_state(*s).c_str(), s->text.c_str());
     });
-    if (rc == 0)
-        set_sqlcode_only(0);
-    return rc;
 }
 
+// Every async id in use: the operation, its statement and how it stands.
 int QALXAPI QALXint_show_async_stmts(QALXprint_fn out)
 {
+    struct Line {
+        int id;
+        std::string operation;
+        short stmt_id;
+        bool done;
+        Outcome outcome;
+    };
     return listing(out, "ASYNCHRONOUS STATEMENTS", [&] {
-        State &st = state();
-        std::lock_guard<std::mutex> g(st.mx);
-        for (int i = 0; i < QALX_MAX_TRANSACTIONS; ++i) {
-            const AsyncSlot &a = st.async[i];
-            if (!a.used)
-                continue;
-            out("Async id %d: %s of statement %d, %s", i, a.operation.c_str(), a.stmt_id,
-                !a.done ? "running" : a.outcome.sqlcode < 0 ? "failed" : a.outcome.sqlcode == 100 ? "end of data" : "complete");
-            if (a.done)
-                out(" (sqlcode %d)", a.outcome.sqlcode);
+        std::vector<Line> lines;
+        {
+            State &st = state();
+            std::lock_guard<std::mutex> g(st.mx);
+            for (int i = 0; i < QALX_MAX_TRANSACTIONS; ++i) {
+                const AsyncSlot &a = st.async[i];
+                if (a.used)
+                    lines.push_back(Line{i, a.operation, a.stmt_id, a.done, a.outcome});
+            }
+        }
+        if (lines.empty())
+            out("No async id is in use.\n");
+        for (const Line &l : lines) {
+            out("Async id %d: %s of statement %d, %s", l.id, l.operation.c_str(), l.stmt_id,
+                !l.done ? "running" : l.outcome.sqlcode < 0 ? "failed" : l.outcome.sqlcode == 100 ? "end of data" : "complete");
+            if (l.done)
+                out(" (sqlcode %d)", l.outcome.sqlcode);
             out("\n");
+            if (l.done && l.outcome.sqlcode < 0)
+                out("\t%s\n", l.outcome.error.text.c_str());
         }
     });
 }
 
+// What the interface holds for its caller: statements and their texts and
+// descriptions, asynchronous work, open databases, and the recovery points
+// armed on the calling thread (where an error raised now would land).
 int QALXAPI QALXint_show_app_memory(QALXprint_fn out)
 {
     return listing(out, "APPLICATION MEMORY", [&] {
-        State &st = state();
-        int statements = 0, asyncs = 0;
-        {
-            std::lock_guard<std::mutex> g(st.mx);
-            for (const auto &s : st.statements)
-                statements += s ? 1 : 0;
-            for (const AsyncSlot &a : st.async)
-                asyncs += a.used ? 1 : 0;
+        std::size_t text_bytes = 0, params = 0, columns = 0;
+        std::vector<std::shared_ptr<Statement>> list = statements_in_use();
+        for (const auto &s : list) {
+            text_bytes += s->text.size() + 1;
+            params += s->params.size();
+            columns += s->columns.size();
         }
-        out("Statements in use:             %d of %d\n", statements, static_cast<int>(k_max_statements));
-        out("Asynchronous statements:       %d of %d\n", asyncs, QALX_MAX_TRANSACTIONS);
+        int asyncs = 0, running = 0;
+        {
+            State &st = state();
+            std::lock_guard<std::mutex> g(st.mx);
+            for (const AsyncSlot &a : st.async) {
+                asyncs += a.used ? 1 : 0;
+                running += a.used && !a.done ? 1 : 0;
+            }
+        }
+        std::size_t databases = open_connections().size();
+        std::vector<RecoveryPoint> points = armed_recovery_points();
+        out("Statements in use:             %d of %d\n", static_cast<int>(list.size()), static_cast<int>(k_max_statements));
+        out("  statement text:              %lu bytes\n", static_cast<unsigned long>(text_bytes));
+        out("  parameters described:        %lu\n", static_cast<unsigned long>(params));
+        out("  columns described:           %lu\n", static_cast<unsigned long>(columns));
+        out("Asynchronous statements:       %d of %d (%d running)\n", asyncs, QALX_MAX_TRANSACTIONS, running);
+        out("Databases open:                %lu\n", static_cast<unsigned long>(databases));
+        out("Recovery points armed:         %lu of 64 on this thread\n", static_cast<unsigned long>(points.size()));
+        for (const RecoveryPoint &p : points) {
+            std::string::size_type sep = p.source.find_last_of("/\\");
+            out("  %s:%d\n", (sep == std::string::npos ? p.source : p.source.substr(sep + 1)).c_str(), p.line);
+        }
     });
 }
 
+// The engine's heap, and what each open database holds of it.
 int QALXAPI QALXint_show_cli_memory(QALXprint_fn out)
 {
     return listing(out, "CLIENT MEMORY", [&] {
+        sqlite3_int64 used = 0, high = 0, count = 0, count_high = 0, largest = 0, largest_high = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &high, 0);
+        sqlite3_status64(SQLITE_STATUS_MALLOC_COUNT, &count, &count_high, 0);
+        sqlite3_status64(SQLITE_STATUS_MALLOC_SIZE, &largest, &largest_high, 0);
         // Plain %lu: the routine may be a C runtime printf without long long.
-        out("Engine memory in use:          %lu bytes\n", static_cast<unsigned long>(sqlite3_memory_used()));
-        out("Engine memory high water mark: %lu bytes\n", static_cast<unsigned long>(sqlite3_memory_highwater(0)));
+        out("Engine memory in use:          %lu bytes\n", static_cast<unsigned long>(used));
+        out("Engine memory high water mark: %lu bytes\n", static_cast<unsigned long>(high));
+        out("Engine allocations:            %lu (largest request %lu bytes)\n", static_cast<unsigned long>(count),
+            static_cast<unsigned long>(largest_high));
+        for (const auto &c : open_connections()) {
+            int cache = 0, schema = 0, statements = 0, hi = 0;
+            sqlite3_db_status(c->db, SQLITE_DBSTATUS_CACHE_USED, &cache, &hi, 0);
+            sqlite3_db_status(c->db, SQLITE_DBSTATUS_SCHEMA_USED, &schema, &hi, 0);
+            sqlite3_db_status(c->db, SQLITE_DBSTATUS_STMT_USED, &statements, &hi, 0);
+            out("Schema %s: page cache %d bytes, schema %d bytes, statements %d bytes\n", c->schema.c_str(), cache,
+                schema, statements);
+        }
     });
 }
 
@@ -488,12 +567,18 @@ int QALXAPI QALXint_show_cli_memory(QALXprint_fn out)
 int QALXAPI QALXint_show_cli_stmts(QALXprint_fn out)
 {
     return listing(out, "CLIENT STATEMENTS", [&] {
-        for (const auto &c : open_connections()) {
+        std::vector<std::shared_ptr<Connection>> list = open_connections();
+        if (list.empty())
+            out("No database is open.\n");
+        for (const auto &c : list) {
             out("Schema %s:\n", c->schema.c_str());
+            std::vector<std::string> texts;
             sqlite3_mutex_enter(sqlite3_db_mutex(c->db));
             for (sqlite3_stmt *s = sqlite3_next_stmt(c->db, nullptr); s; s = sqlite3_next_stmt(c->db, s))
-                out("\t%s%s\n", sqlite3_stmt_busy(s) ? "(open) " : "", sqlite3_sql(s) ? sqlite3_sql(s) : "");
+                texts.push_back(std::string(sqlite3_stmt_busy(s) ? "(open) " : "") + (sqlite3_sql(s) ? sqlite3_sql(s) : ""));
             sqlite3_mutex_leave(sqlite3_db_mutex(c->db));
+            for (const std::string &t : texts)
+                out("\t%s\n", t.c_str());
         }
     });
 }
@@ -502,8 +587,11 @@ int QALXAPI QALXint_show_cli_stmts(QALXprint_fn out)
 int QALXAPI QALXint_show_cli_hash_table(QALXprint_fn out)
 {
     return listing(out, "CLIENT SCHEMA TABLE", [&] {
+        std::vector<std::shared_ptr<Connection>> list = open_connections();
+        if (list.empty())
+            out("No database is open.\n");
         int i = 0;
-        for (const auto &c : open_connections())
+        for (const auto &c : list)
             out("%3d  %-31s -> %s\n", i++, c->schema.c_str(), c->file.c_str());
     });
 }
@@ -512,15 +600,35 @@ int QALXAPI QALXint_show_cli_hash_table(QALXprint_fn out)
 int QALXAPI QALXint_show_cli_servers(QALXprint_fn out)
 {
     return listing(out, "DATABASE SERVERS", [&] {
-        for (const auto &c : open_connections())
+        std::vector<std::shared_ptr<Connection>> list = open_connections();
+        if (list.empty())
+            out("No database is open.\n");
+        for (const auto &c : list)
             out("SQLite %s in process, schema %s, %s%s\n", sqlite3_libversion(), c->schema.c_str(), c->file.c_str(),
                 sqlite3_get_autocommit(c->db) ? "" : " (in a transaction)");
     });
 }
 
+// The engine's managers of its own structures, for each open database: the
+// lookaside allocator of small objects and the page cache.
 int QALXAPI QALXint_show_cli_struct_mgrs(QALXprint_fn out)
 {
-    return listing(out, "STRUCTURE MANAGERS", [&] { out("None: the engine manages its own structures.\n"); });
+    return listing(out, "STRUCTURE MANAGERS", [&] {
+        std::vector<std::shared_ptr<Connection>> list = open_connections();
+        if (list.empty())
+            out("No database is open.\n");
+        for (const auto &c : list) {
+            int used = 0, used_high = 0, hit = 0, miss = 0, write = 0, spill = 0, hi = 0;
+            sqlite3_db_status(c->db, SQLITE_DBSTATUS_LOOKASIDE_USED, &used, &used_high, 0);
+            sqlite3_db_status(c->db, SQLITE_DBSTATUS_CACHE_HIT, &hit, &hi, 0);
+            sqlite3_db_status(c->db, SQLITE_DBSTATUS_CACHE_MISS, &miss, &hi, 0);
+            sqlite3_db_status(c->db, SQLITE_DBSTATUS_CACHE_WRITE, &write, &hi, 0);
+            sqlite3_db_status(c->db, SQLITE_DBSTATUS_CACHE_SPILL, &spill, &hi, 0);
+            out("Schema %s:\n", c->schema.c_str());
+            out("\tlookaside allocator: %d slots in use (at most %d)\n", used, used_high);
+            out("\tpage cache:          %d hits, %d misses, %d writes, %d spills\n", hit, miss, write, spill);
+        }
+    });
 }
 
 // --- Record and playback: the printing entries work; recording and

@@ -35,6 +35,14 @@ thread_local int t_depth = 0;
 
 } // namespace
 
+std::vector<qaldb::RecoveryPoint> qaldb::armed_recovery_points()
+{
+    std::vector<RecoveryPoint> points;
+    for (int i = 0; i < t_depth; ++i)
+        points.push_back(RecoveryPoint{t_frames[i].source ? t_frames[i].source : "?", t_frames[i].line});
+    return points;
+}
+
 extern "C" {
 
 // Arms a new recovery point and returns its jump buffer, which the caller

@@ -83,6 +83,8 @@ struct Column {
 class TicketLock {
 public:
     unsigned take();
+    // Takes the next turn only when no one holds or waits for one.
+    bool try_take(unsigned &ticket);
     void wait(unsigned ticket);
     void release();
 
@@ -184,6 +186,14 @@ Outcome capture(const std::function<Outcome()> &body, const std::string &stateme
 int start_async(const std::shared_ptr<Statement> &s, unsigned ticket, const char *name,
                 std::function<Outcome()> body);
 void join_all_async();
+
+// --- Recovery points -------------------------------------------------------
+struct RecoveryPoint {
+    std::string source;
+    int line;
+};
+// The recovery points armed on the calling thread, oldest first.
+std::vector<RecoveryPoint> armed_recovery_points();
 
 // --- Date-time -------------------------------------------------------------
 bool datetime_from_text(const char *text, const char *format, QALXdatetime &out, std::string &why);

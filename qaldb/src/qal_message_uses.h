@@ -100,7 +100,6 @@ inline constexpr MessageUse k_message_uses[] = {
     {0x89cea3f3u, USE_LINE, "", "date-time value that cannot be converted"},
     {0x89ce9933u, USE_TEXT, "", "heading of show async ids"},
     {0x8a9487cau, USE_CODE, "", "report error on an async id that is not in use"},
-    {0x89cea7f2u, USE_CODE, "", "command that this version does not carry out"},
 
     // Client and schema file locations.
     {0x89ce8113u, USE_FORMAT, "%c", "client protocol character"},
@@ -139,7 +138,7 @@ inline constexpr MessageUse k_message_uses[] = {
     {0x89ce828bu, USE_TEXT, "", "schema file on this machine"},
     {0x89ce8293u, USE_FORMAT, "%s", "schema file through protocol T, with the network address"},
     {0x89ce829bu, USE_FORMAT, "%s", "schema file through protocol X, with the network address"},
-    {0x89ce82abu, USE_FORMAT, "%d", "checksum of the schema file"},
+    {0x89ce82abu, USE_FORMAT, "%x", "checksum of the schema file, as an unsigned int"},
     {0x89ce82b3u, USE_FORMAT, "%s", "user a schema is granted to"},
     {0x89ce831bu, USE_FORMAT, "%s", "one schema name (names and transactions)"},
     {0x89ce83f3u, USE_FORMAT, "%s", "one superschema name"},
@@ -149,6 +148,7 @@ inline constexpr MessageUse k_message_uses[] = {
     {0x89ce8403u, USE_TEXT, "", "superschema prompt without a default"},
     {0x89ce840bu, USE_FORMAT, "%s", "first member of a superschema"},
     {0x89ce8413u, USE_FORMAT, "%s", "further member of a superschema"},
+    {0x89ce841bu, USE_TEXT, "", "superschema without members"},
     {0x89ce82bbu, USE_FORMAT, "%s", "first switch, ON or OFF"},
     {0x89ce82c3u, USE_FORMAT, "%s", "second switch, ON or OFF"},
     {0x89cea36bu, USE_FORMAT, "%s", "third switch, ON or OFF"},

@@ -963,44 +963,4 @@ int QALXAPI QALXint_upgrade_parms_file(const char *file_name)
     });
 }
 
-// Moves to another schema file. Only the same machine ('M') is reachable;
-// an empty file name goes back to the default file.
-int QALXAPI QALXlocate_schema_file(const QALXschema_file_location *location)
-{
-    return entry_guard([&] {
-        if (location == nullptr)
-            fail(QALX_E_BAD_ARGUMENT, "no location");
-        if (location->protocol != 'M')
-            fail(QALX_E_NOT_SUPPORTED, std::string("schema file protocol '") + location->protocol + "'");
-        State &st = state();
-        {
-            std::lock_guard<std::mutex> g(st.mx);
-            st.schema_file = *location;
-            st.schema_file.file_name[sizeof st.schema_file.file_name - 1] = '\0';
-            std::memset(st.schema_file.password, 0, sizeof st.schema_file.password);
-        }
-        close_all_connections();
-        set_sqlcode_only(0);
-    });
-}
-
-// The schema file location, with the file name in use filled in.
-int QALXAPI QALXget_schema_file_location(QALXschema_file_location *location)
-{
-    return entry_guard([&] {
-        if (location == nullptr)
-            fail(QALX_E_BAD_ARGUMENT, "no location");
-        std::string path = schema_file_path();
-        State &st = state();
-        {
-            std::lock_guard<std::mutex> g(st.mx);
-            *location = st.schema_file;
-        }
-        if (location->protocol == '\0')
-            location->protocol = 'M';
-        copy_text(location->file_name, sizeof location->file_name, path);
-        set_sqlcode_only(0);
-    });
-}
-
 } // extern "C"

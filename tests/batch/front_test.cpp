@@ -1,5 +1,6 @@
 // Table tests of the front end's reader, line reader, error box and
 // recovery points, bound to the build's own database interface.
+#include "btcloc.h"
 #include "qal_dld.h"
 #include "uco.h"
 #include "utl.h"
@@ -21,10 +22,40 @@
 
 namespace {
 
+// A new file of a folder unique to this process, open for update. (The C
+// runtime's tmpfile fails now and then under Wine when several test
+// programs run at once.) The folder goes when the program ends.
+struct TempFolder {
+    std::filesystem::path path;
+    int next = 0;
+    TempFolder()
+    {
+#ifdef _WIN32
+        long pid = _getpid();
+#else
+        long pid = getpid();
+#endif
+        path = std::filesystem::temp_directory_path() / ("qalbatch_front_" + std::to_string(pid));
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+FILE *temp_stream()
+{
+    static TempFolder folder;
+    std::string name = (folder.path / ("stream" + std::to_string(folder.next++))).string();
+    return std::fopen(name.c_str(), "w+b");
+}
+
 // A stream holding the given text, read from its start.
 FILE *stream_of(const std::string &text)
 {
-    FILE *f = std::tmpfile();
+    FILE *f = temp_stream();
     if (f == nullptr)
         return nullptr;
     std::fwrite(text.data(), 1, text.size(), f);
@@ -63,7 +94,7 @@ protected:
     }
     void SetUp() override
     {
-        out_ = std::tmpfile();
+        out_ = temp_stream();
         ASSERT_NE(out_, nullptr);
         QALbtc_outfp = out_;
         QALbtc_interactive = 0;
@@ -86,6 +117,10 @@ std::vector<Read> read_all(const std::string &input, int size)
 {
     std::vector<Read> reads;
     FILE *in = stream_of(input);
+    if (in == nullptr) {
+        ADD_FAILURE() << "no temporary file for the input";
+        return reads;
+    }
     std::vector<char> buffer((std::size_t)size + 8, '#');
     for (int turn = 0; turn < 20; turn++) {
         int r = QALbtc_getcmd(buffer.data(), size, in);
@@ -163,6 +198,7 @@ TEST_F(Front, StatementReaderDoesNotEchoInteractiveStandardInput)
 TEST_F(Front, LineReaderDropsTheRestOfALongLine)
 {
     FILE *in = stream_of("0123456789abcdef\nsecond\r\n");
+    ASSERT_NE(in, nullptr);
     char buf[8];
     ASSERT_NE(QALuco_read_line(buf, 8, in), nullptr);
     EXPECT_STREQ(buf, "0123456");
@@ -225,11 +261,11 @@ TEST_F(Front, RecoveryPointsNest)
         char box[4000];
         EXPECT_EQ(QALuco_error_box(nullptr, box, sizeof box, 0x89ce9a2bu, 0, QALE_OPEN_READ, nullptr, 0, 1), 0u);
         landed = 1;
-        QALuco_raise(QALE_NOT_AVAILABLE);
+        QALuco_raise(QALE_COLUMN_TYPE);
     }
     QALUCO_DISARM();
     EXPECT_EQ(landed, 1);
-    EXPECT_EQ(outer, QALE_NOT_AVAILABLE);
+    EXPECT_EQ(outer, QALE_COLUMN_TYPE);
 }
 
 namespace {
@@ -268,9 +304,9 @@ extern "C" void qal_test_call_through_cleanup(void (*inner)(void), int *counter)
 
 namespace {
 
-void raise_not_available()
+void raise_bad_type()
 {
-    QALuco_raise(QALE_NOT_AVAILABLE);
+    QALuco_raise(QALE_BAD_TYPE);
 }
 
 void read_missing_file()
@@ -299,7 +335,7 @@ TEST_F(Front, RaiseThroughTheUtilitysFramesLandsAlikeOnEveryTarget)
         void (*raise)();
         unsigned code;
     } cases[] = {
-        {"raised here", raise_not_available, QALE_NOT_AVAILABLE},
+        {"raised here", raise_bad_type, QALE_BAD_TYPE},
         {"raised by a command routine", read_missing_file, QALE_OPEN_READ},
         {"through a C frame with a cleanup", raise_through_c_frame, QALE_OPEN_READ},
     };
@@ -370,4 +406,58 @@ TEST_F(Front, TranslatedTextThatDoesNotFitItsArgumentsPrintsTheBuiltInText)
     ASSERT_EQ(QALXcom_init_ums_msg(1, install, development, 0), 0) << QALXget_qalca()->sqlerrmc;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+// Our interface keeps no password, so the transcripts can only show that
+// none is printed; these records hold one, as another interface's might.
+TEST_F(Front, LocationListingsMaskAStoredPassword)
+{
+    QALXclient_location client = {};
+    client.protocol = 'T';
+    std::strcpy(client.netaddr, "host1");
+    std::strcpy(client.user, "bob");
+    std::strcpy(client.password, "hunter2");
+    QALbtc_print_client_location(&client);
+    QALXschema_file_location file = {};
+    file.protocol = 'D';
+    std::strcpy(file.netaddr, "host2");
+    std::strcpy(file.user, "ann");
+    std::strcpy(file.password, "hunter3");
+    std::strcpy(file.file_name, "remote.ini");
+    QALbtc_print_schfile_location(&file);
+    QALXparameters parameters = {};
+    parameters.client = client;
+    parameters.client.major = 5;
+    parameters.client.minor = 3;
+    parameters.schema_file = file;
+    printed.clear();
+    QALuco_print_parameters(capture, &parameters);
+    std::string all = output() + printed;
+    EXPECT_EQ(all.find("hunter"), std::string::npos) << all;
+    EXPECT_NE(output().find("Client password:       ********\nClient version:        0.0 (any version)\n"), std::string::npos)
+        << output();
+    EXPECT_NE(output().find("Schema file password:       ********\nSchema file name:           remote.ini\n"),
+              std::string::npos)
+        << output();
+    EXPECT_NE(printed.find("Schema file password:        ********\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Client password:             ********\nClient version:              5.3"), std::string::npos)
+        << printed;
+
+    // An empty password shows as nothing, not as a mask.
+    client.password[0] = '\0';
+    printed.clear();
+    QALbtc_print_client_location(&client);
+    EXPECT_NE(output().find("Client password:       \nClient version:"), std::string::npos) << output();
+}
+
+TEST_F(Front, VersionTexts)
+{
+    struct Case {
+        short major, minor;
+        const char *text;
+    } cases[] = {{0, 0, "0.0 (any version)"}, {5, 3, "5.3"}, {0, 3, "0.3"}, {5, 0, "5.0"}, {-1, 2, "-1.2"}};
+    for (const Case &c : cases) {
+        char text[QALUCO_VERSION_TEXT_SIZE];
+        QALuco_version_text(c.major, c.minor, text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+    }
 }

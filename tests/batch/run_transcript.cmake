@@ -22,6 +22,10 @@
 #   <name>.stderr     optional: lines that must each appear in standard error
 #   <name>.stdoutfile optional: a file that standard output is written to
 #                     (/dev/full: a failing output); .out then expects none
+#   <name>.mask       optional: regular expressions, one a line; every match
+#                     in standard output and out.txt is replaced by <...>
+#                     before they are compared (addresses, counts that
+#                     depend on the engine or the platform)
 # In any of these, @WORK@ stands for the working directory and
 # @REPEAT:<count>:<text>@ for the text repeated count times, @BYTE:<n>@ for
 # the byte of decimal value n, @NUL@ for a NUL byte (in .in and .d files).
@@ -165,6 +169,18 @@ if(control)
   file(REMOVE "${control}")
 endif()
 string(REPLACE "\r\n" "\n" actual "${actual}")
+set(masks "")
+if(EXISTS "${CASE}.mask")
+  file(STRINGS "${CASE}.mask" masks)
+endif()
+function(apply_masks var)
+  set(text "${${var}}")
+  foreach(m IN LISTS masks)
+    string(REGEX REPLACE "${m}" "<...>" text "${text}")
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+apply_masks(actual)
 file(WRITE "${WORK}/actual.out" "${actual}")
 file(WRITE "${WORK}/actual.err" "${errors}")
 
@@ -202,6 +218,7 @@ if(EXISTS "${CASE}.outfile")
     string(APPEND failures "out.txt was not written\n")
   else()
     read_case_file("${WORK}/out.txt" actual_out)
+    apply_masks(actual_out)
     if(NOT actual_out STREQUAL expected_out)
       file(WRITE "${WORK}/expected.outfile" "${expected_out}")
       file(WRITE "${WORK}/actual.outfile" "${actual_out}")

@@ -232,7 +232,7 @@ TEST_F(QaldbTest, ListingsShowStatementsAndDatabases)
     ASSERT_EQ(QALXint_show_app_stmts(collect_printed), 0);
     ASSERT_EQ(QALXint_show_cli_servers(collect_printed), 0);
     ASSERT_EQ(QALXint_show_cli_stmts(collect_printed), 0);
-    EXPECT_NE(g_printed.find("Statement " + std::to_string(id) + ": schema memory, 0 parameters, 1 columns"),
+    EXPECT_NE(g_printed.find("Statement " + std::to_string(id) + ": schema memory, 0 parameters, 1 column, prepared\n\tselect a from t\n"),
               std::string::npos)
         << g_printed;
     EXPECT_NE(g_printed.find("schema memory, :memory:"), std::string::npos) << g_printed;
@@ -262,7 +262,7 @@ TEST_F(QaldbTest, EveryListingBeginsWithItsHeadingAndNeedsAnOutputRoutine)
         {QALXint_show_cli_stmts, "\nCLIENT STATEMENTS:\n", "Schema memory:\n"},
         {QALXint_show_cli_hash_table, "\nCLIENT SCHEMA TABLE:\n", "  0  memory                          -> :memory:\n"},
         {QALXint_show_cli_servers, "\nDATABASE SERVERS:\n", ", schema memory, :memory:\n"},
-        {QALXint_show_cli_struct_mgrs, "\nSTRUCTURE MANAGERS:\n", "None: the engine manages its own structures.\n"},
+        {QALXint_show_cli_struct_mgrs, "\nSTRUCTURE MANAGERS:\n", "Schema memory:\n\tlookaside allocator: "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.heading);

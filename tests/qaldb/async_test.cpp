@@ -275,9 +275,12 @@ TEST_F(AsyncTest, ClearingAnOldAsyncIdLeavesTheStatementThatReusedItsIdAlone)
     // The new work was neither waited for nor cleared: it still runs, and its
     // statement id is still taken.
     EXPECT_EQ(test(IdList({new_async}), 0), QALX_SQL_NOT_COMPLETE);
-    short other = prepare("select n from t");
+    // (On another database: the worker's connection is busy waiting.)
+    exec("set schema memory");
+    short other = prepare("select 1");
     EXPECT_NE(other, reused);
     QALXint_clear(&other, nullptr, QALX_MODE_SYNC);
+    exec("set schema worker");
 
     release_lock();
     EXPECT_EQ(test(IdList({new_async}), 1), 0);

@@ -52,8 +52,9 @@ protected:
             std::ofstream out(schema_file_, std::ios::trunc);
             out << text;
         }
-        if (text.find("grant ") != std::string::npos)
+        if (text.find("grant ") != std::string::npos) {
             ASSERT_EQ(QALXrestore_schema_file_checksum(), 0) << last_error_text();
+        }
     }
 
     // The grants of the schema file as "schema:user", in file order.
@@ -328,8 +329,9 @@ TEST_F(GrantBypassTest, SqlCannotOpenDatabaseFilesOfItsOwn)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shows);
         EXPECT_EQ(run(c.statement), c.code) << last_error_text();
-        if (c.code == QALX_E_FILE_ACCESS)
+        if (c.code == QALX_E_FILE_ACCESS) {
             EXPECT_NE(message().find("would"), std::string::npos) << message();
+        }
         if (c.statement.find(';') == std::string::npos) { // one statement: prepared and executed too
             short id = -1;
             int rc = QALXint_prepare(&id, c.statement.c_str(), 1, 0);

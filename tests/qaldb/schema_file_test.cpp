@@ -155,6 +155,8 @@ TEST_F(SchemaFileTest, ProcessesChangingOneFileAtOnceLoseNothing)
         std::string line;
         int statements = 0;
         while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             ++statements;
             int rc = std::atoi(line.c_str());
             std::string statement = line.substr(line.find(' ') + 1);
@@ -168,7 +170,7 @@ TEST_F(SchemaFileTest, ProcessesChangingOneFileAtOnceLoseNothing)
     std::vector<std::string> names = schema_names();
     for (const std::string &m : made)
         EXPECT_NE(std::find(names.begin(), names.end(), m), names.end()) << m << " was lost";
-    EXPECT_EQ(names.size(), made.size() + 1); // and "memory"
+    EXPECT_EQ(names.size(), made.size() + 1) << schema_file_text(); // and "memory"
     SchemaFileListing l = read_schema_file();
     ASSERT_EQ(l.rc, 0);
     EXPECT_EQ(l.grants.size(), 2 * made.size()) << "each schema: its creator and the reader";

@@ -82,6 +82,7 @@ extern "C" {
 #define QALX_E_OVERFLOW         ((int)0x8a9480a2) /* number does not fit the described type */
 #define QALX_E_NULL_NO_INDICATOR ((int)0x8a9480aa) /* NULL fetched where sqlind is null */
 #define QALX_E_NO_GRANT         ((int)0x8a9480b2) /* the user has no grant on a schema that has grants */
+#define QALX_E_FILE_ACCESS      ((int)0x8a9480ba) /* SQL would reach a file behind the schema file (ATTACH, VACUUM INTO ...) */
 #define QALX_E_TRUNCATED        ((int)0x8a94809a) /* a value was cut to the caller's buffer (a warning in sqlwarn, never an sqlcode) */
 
 /* Execution modes. */

@@ -45,6 +45,7 @@ int start_async(const std::shared_ptr<Statement> &s, unsigned ticket, const char
             a.used = true;
             a.done = false;
             a.outcome = Outcome();
+            a.stmt = s;
             a.stmt_id = s->id;
             a.operation = name;
         }
@@ -59,7 +60,7 @@ int start_async(const std::shared_ptr<Statement> &s, unsigned ticket, const char
             Outcome o;
             {
                 Turn turn(s->lock, ticket);
-                o = capture(body, s->text);
+                o = capture(body, s->text, s->schema);
             }
             State &state_ = state();
             {
@@ -76,6 +77,7 @@ int start_async(const std::shared_ptr<Statement> &s, unsigned ticket, const char
         {
             std::lock_guard<std::mutex> g(st.mx);
             st.async[id].used = false;
+            st.async[id].stmt.reset();
         }
         skip_ticket(s, ticket);
         fail(QALX_E_NO_MEMORY);
@@ -87,6 +89,13 @@ void join_all_async()
 {
     for (int i = 0; i < QALX_MAX_TRANSACTIONS; ++i)
         join_slot(i);
+    // All work has ended and the slots are about to be forgotten: they let
+    // go of their statements, so the statements (and their databases) are
+    // freed with the others.
+    State &st = state();
+    std::lock_guard<std::mutex> g(st.mx);
+    for (AsyncSlot &a : st.async)
+        a.stmt.reset();
 }
 
 } // namespace qaldb
@@ -216,18 +225,21 @@ int QALXAPI QALXint_clear_async(int *async_id)
         {
             std::lock_guard<std::mutex> g(st.mx);
             AsyncSlot &a = st.async[id];
-            short sid = a.stmt_id;
-            if (sid >= 0 && static_cast<std::size_t>(sid) < st.statements.size() && st.statements[static_cast<std::size_t>(sid)] &&
-                st.statements[static_cast<std::size_t>(sid)]->immediate)
-                immediate = st.statements[static_cast<std::size_t>(sid)];
+            if (a.stmt && a.stmt->immediate)
+                immediate = a.stmt;
             a.used = false;
             a.done = false;
             a.outcome = Outcome();
+            a.stmt.reset();
             a.stmt_id = -1;
         }
         if (immediate) {
+            // Its id goes free with its async id, unless the client cleared
+            // the id already (it may then belong to another statement, which
+            // op_clear leaves alone).
             Turn turn(immediate->lock, immediate->lock.take());
-            op_clear(immediate);
+            if (!immediate->cleared)
+                op_clear(immediate);
         }
         set_sqlcode_only(0);
     });

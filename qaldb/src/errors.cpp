@@ -107,11 +107,16 @@ void fill_area(qalca *area, int sqlcode, const std::string &text, int position)
 
 void set_outcome(const Outcome &o)
 {
-    // The state lock is never held while the status lock is taken.
+    // The state lock is never held while the status lock is taken. The
+    // call's own schema is the current statement schema from now on; an
+    // error is filed under the schema it concerns, else under that one.
     std::string schema = o.error.schema;
-    if (o.sqlcode < 0 && schema.empty()) {
+    {
         std::lock_guard<std::mutex> s(state().mx);
-        schema = state().current_stmt_schema;
+        if (!o.schema.empty())
+            state().current_stmt_schema = o.schema;
+        if (o.sqlcode < 0 && schema.empty())
+            schema = state().current_stmt_schema;
     }
     std::lock_guard<std::mutex> g(g_status_mx);
     g_sqlcode = o.sqlcode;
@@ -156,6 +161,7 @@ int guard_error(const Error &e, const char *statement)
     Outcome o;
     o.sqlcode = e.code;
     o.error = e;
+    o.schema = e.stmt_schema;
     if (statement)
         o.statement = statement;
     set_outcome(o);

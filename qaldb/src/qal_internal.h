@@ -27,6 +27,7 @@ struct Error {
     int position = 0;      // 1-based position in the statement text, 0 none
     int engine_code = 0;   // SQLite's extended result code, 0 none
     std::string schema;    // schema the error concerns, when not the current statement's
+    std::string stmt_schema; // current statement schema the failure leaves, when not the call's
     std::string engine_text;
 };
 
@@ -41,12 +42,18 @@ std::string code_message(int code, const std::string &detail);
 struct Outcome {
     int sqlcode = 0;
     Error error;
+    // Schema of the operation's statement: what the caller sees as the
+    // current statement schema once the outcome is its call's (set_outcome,
+    // on the caller's thread only). Empty leaves it as it was.
+    std::string schema;
     std::string statement; // text of the statement the error concerns
     int rows_changed = 0;
     bool truncated = false;
 };
 
-// The sqlcode and communication areas that the synchronous entries report.
+// The sqlcode and communication areas that the synchronous entries report,
+// and the current statement schema. Called on the caller's thread, never by
+// a worker: asynchronous outcomes stay in their async slots.
 void set_outcome(const Outcome &outcome);
 void set_sqlcode_only(int sqlcode);
 int current_sqlcode();
@@ -131,7 +138,10 @@ struct AsyncSlot {
     bool used = false;
     bool done = false;
     Outcome outcome;
-    short stmt_id = -1;
+    // The statement itself, not its id: the id may be freed and given to
+    // another statement while this slot is still in use.
+    std::shared_ptr<Statement> stmt;
+    short stmt_id = -1; // its id when the work started, for the listings
     std::string operation;
     std::thread worker;
 };
@@ -144,7 +154,7 @@ struct State {
     std::vector<std::shared_ptr<Statement>> statements;
     AsyncSlot async[QALX_MAX_TRANSACTIONS];
     std::vector<std::shared_ptr<Connection>> connections;
-    std::string current_stmt_schema;
+    std::string current_stmt_schema; // written only through set_outcome and prepare, on the caller's thread
     QALXclient_location client{};
     QALXschema_file_location schema_file{};
 };
@@ -170,6 +180,10 @@ std::shared_ptr<SchemaCommand> parse_schema_statement(const std::string &text);
 void run_schema_command(const SchemaCommand &command);
 // Members of a superschema, or the schema itself; fails for an unknown name.
 std::vector<std::string> superschema_members_or_schema(const std::string &name);
+// Puts the interface's guards on a connection: SQL may not open database
+// files (ATTACH, VACUUM INTO, directories of temporary files), and lock
+// waits that a caller can do without (describing a query) do not wait.
+void guard_connection(sqlite3 *db);
 
 // Operations run either at once or on a worker (async.cpp).
 Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool keep_input);
@@ -179,12 +193,14 @@ Outcome op_clear(const std::shared_ptr<Statement> &s);
 // conn is null for a schema statement.
 Outcome op_execute_immediate(const std::string &text, const std::string &schema,
                              const std::shared_ptr<Connection> &conn);
-Outcome capture(const std::function<Outcome()> &body, const std::string &statement);
+// Runs an operation of a statement on `schema`; an error becomes the outcome.
+Outcome capture(const std::function<Outcome()> &body, const std::string &statement, const std::string &schema);
 
 // Starts an operation on a worker. The ticket was taken on the statement in
 // call order; the worker waits for it. Returns the async id.
 int start_async(const std::shared_ptr<Statement> &s, unsigned ticket, const char *name,
                 std::function<Outcome()> body);
+// Waits for every worker; the slots then hold no statement (for ending).
 void join_all_async();
 
 // --- Recovery points -------------------------------------------------------

@@ -36,6 +36,23 @@ bool replace_file(const std::string &from, const std::string &to);
 // The directory for temporary files (no trailing separator).
 std::string temporary_directory();
 
+// An advisory lock on a file that other processes see too (LockFileEx on
+// Windows, flock elsewhere). Each lock is its own holder, so two threads of
+// one process exclude each other as two processes do. The file is made when
+// missing. Waits at most wait_ms; null when the lock was not had (why says
+// what stood in the way, busy whether it was another holder).
+struct FileLock;
+FileLock *lock_file(const std::string &path, bool exclusive, int wait_ms, std::string &why, bool &busy);
+void unlock_file(FileLock *lock);
+
+// What makes a file itself, whatever name reaches it (device and file id);
+// empty when the path names no existing file or directory.
+std::string file_identity(const std::string &path);
+
+// A file name as the file system compares it (without regard to case on
+// Windows).
+std::string name_key(const std::string &name);
+
 // Login name of the user the process runs as; empty when the system does
 // not tell.
 std::string login_name();

@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace qalos {
@@ -67,6 +71,63 @@ std::string temporary_directory()
         dir.pop_back();
     return dir;
 }
+
+struct FileLock {
+    int fd;
+};
+
+FileLock *lock_file(const std::string &path, bool exclusive, int wait_ms, std::string &why, bool &busy)
+{
+    busy = false;
+    // flock, not fcntl: fcntl locks belong to the process, so two threads
+    // would not exclude each other, and closing any descriptor of the file
+    // would drop them.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && !exclusive)
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot open " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    const int step_ms = 5;
+    for (int waited = 0;; waited += step_ms) {
+        if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+            return new FileLock{fd};
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            why = "cannot lock " + path + ": " + std::strerror(errno);
+            break;
+        }
+        if (waited >= wait_ms) {
+            why = path + " is locked by another process (waited " + std::to_string(wait_ms) + " ms)";
+            busy = true;
+            break;
+        }
+        struct timespec pause = {0, step_ms * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
+    close(fd);
+    return nullptr;
+}
+
+void unlock_file(FileLock *lock)
+{
+    if (lock == nullptr)
+        return;
+    flock(lock->fd, LOCK_UN);
+    close(lock->fd);
+    delete lock;
+}
+
+std::string file_identity(const std::string &path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return std::string();
+    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
+std::string name_key(const std::string &name) { return name; }
 
 std::string login_name()
 {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 namespace qalos {
 
 std::string module_directory()
@@ -77,7 +79,95 @@ bool make_directories(const std::string &path)
 
 bool replace_file(const std::string &from, const std::string &to)
 {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    // Readers of the schema file hold its lock, but another program (a
+    // virus scanner, an editor) may have the file open for a moment: a few
+    // tries, then give up.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        DWORD error = GetLastError();
+        if (attempt >= 50 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+            return false;
+        Sleep(20);
+    }
+}
+
+struct FileLock {
+    HANDLE file;
+};
+
+FileLock *lock_file(const std::string &path, bool exclusive, int wait_ms, std::string &why, bool &busy)
+{
+    busy = false;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && !exclusive)
+        h = CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        why = "cannot open " + path + " (error " + std::to_string(GetLastError()) + ")";
+        return nullptr;
+    }
+    const int step_ms = 5;
+    for (int waited = 0;; waited += step_ms) {
+        OVERLAPPED where{};
+        DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+        if (LockFileEx(h, flags, 0, 1, 0, &where))
+            return new FileLock{h};
+        DWORD error = GetLastError();
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+            why = "cannot lock " + path + " (error " + std::to_string(error) + ")";
+            break;
+        }
+        if (waited >= wait_ms) {
+            why = path + " is locked by another process (waited " + std::to_string(wait_ms) + " ms)";
+            busy = true;
+            break;
+        }
+        Sleep(step_ms);
+    }
+    CloseHandle(h);
+    return nullptr;
+}
+
+void unlock_file(FileLock *lock)
+{
+    if (lock == nullptr)
+        return;
+    OVERLAPPED where{};
+    UnlockFileEx(lock->file, 0, 1, 0, &where);
+    CloseHandle(lock->file);
+    delete lock;
+}
+
+std::string file_identity(const std::string &path)
+{
+    // No access asked: the identity of a file one may not read is still
+    // its identity. Backup semantics open directories too.
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::string();
+    BY_HANDLE_FILE_INFORMATION info;
+    BOOL ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!ok)
+        return std::string();
+    char id[64];
+    std::snprintf(id, sizeof id, "%08lx:%08lx%08lx", static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                  static_cast<unsigned long>(info.nFileIndexHigh), static_cast<unsigned long>(info.nFileIndexLow));
+    return id;
+}
+
+std::string name_key(const std::string &name)
+{
+    // Only asked for a file that does not exist yet (an existing one is
+    // compared by its identity): letters of the ASCII range are enough.
+    std::string key = name;
+    for (char &c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return key;
 }
 
 std::string temporary_directory()

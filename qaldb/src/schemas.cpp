@@ -10,6 +10,13 @@
 // The built-in schema "memory" (an in-memory database) always exists and is
 // the default until the file names another.
 //
+// Two processes may change one schema file at once: every read holds its
+// lock shared, and a schema statement holds it exclusively from the read to
+// the replacing write (a lock file beside it, "<file>.lock", since the file
+// itself is replaced). A file with grants must carry a valid checksum; the
+// checksum finds edits, it does not stop them (the file's own permissions
+// do that).
+//
 // Grants: a schema without grant lines is open to every user (files written
 // before grants were checked, and "memory"); a schema with grant lines is
 // used, made the default, named in a superschema, granted, revoked and
@@ -21,6 +28,7 @@
 
 #include "sqlite3.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -100,12 +108,65 @@ std::string directory_of(const std::string &path)
     return sep == std::string::npos ? std::string(".") : path.substr(0, sep);
 }
 
+// A value of the line-based file: a control character (a line break above
+// all) would end its line or change what the line says.
+bool has_control_character(const std::string &value)
+{
+    for (unsigned char c : value)
+        if (c < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
+// Set while this thread holds the schema file's lock exclusively, so the
+// reads of its read-modify-write do not wait for themselves.
+thread_local bool t_holds_schema_file = false;
+
+const int k_schema_file_wait_ms = 5000;
+
+// The schema file's lock for the life of the object: shared for a read,
+// exclusive for a read-modify-write. A read where no lock file can be made
+// (a read-only directory, or none yet, so no file either) goes on without.
+class SchemaFileLock {
+public:
+    explicit SchemaFileLock(bool exclusive)
+    {
+        if (t_holds_schema_file)
+            return;
+        std::string path = schema_file_path();
+        if (exclusive)
+            qalos::make_directories(directory_of(path));
+        std::string why;
+        bool busy = false;
+        lock_ = qalos::lock_file(path + ".lock", exclusive, k_schema_file_wait_ms, why, busy);
+        if (lock_ == nullptr && (exclusive || busy))
+            fail(QALX_E_SCHEMA_FILE, why);
+        if (lock_ && exclusive) {
+            t_holds_schema_file = true;
+            owner_ = true;
+        }
+    }
+    ~SchemaFileLock()
+    {
+        if (owner_)
+            t_holds_schema_file = false;
+        qalos::unlock_file(lock_);
+    }
+    SchemaFileLock(const SchemaFileLock &) = delete;
+    SchemaFileLock &operator=(const SchemaFileLock &) = delete;
+
+private:
+    qalos::FileLock *lock_ = nullptr;
+    bool owner_ = false;
+};
+
 // Reads the schema file; a missing file is an empty one. The checksum is
 // checked only when `check` is set.
 SchemaFile load_schema_file(bool check)
 {
     SchemaFile f;
     std::string path = schema_file_path();
+    SchemaFileLock lock(false);
     std::ifstream in(path);
     if (!in)
         return f;
@@ -160,27 +221,41 @@ SchemaFile load_schema_file(bool check)
     f.computed_checksum = checksum_of(lines);
     if (check && f.has_checksum && f.stored_checksum != f.computed_checksum)
         fail(QALX_E_SCHEMA_FILE, path + ": checksum does not match (restore it with the checksum command)");
+    // Without this, deleting the checksum line along with a grant line
+    // would open the schema.
+    if (check && !f.has_checksum && !f.grants.empty())
+        fail(QALX_E_SCHEMA_FILE, path + ": the file has grants but no checksum (restore it with the checksum command)");
     return f;
 }
 
+// Writes the file under a name of this process and call, then puts it in
+// the file's place at once: a reader sees the old file or the new one. The
+// caller holds the exclusive lock.
 void save_schema_file(const SchemaFile &f)
 {
     std::string path = schema_file_path();
+    std::vector<std::string> lines = entry_lines(f);
+    for (const std::string &l : lines)
+        if (has_control_character(l))
+            fail(QALX_E_SCHEMA_FILE, "a value with a control character cannot be written into " + path);
     qalos::make_directories(directory_of(path));
-    std::string tmp = path + ".new";
+    static std::atomic<unsigned> counter{0};
+    std::string tmp = path + "." + std::to_string(qalos::process_id()) + "_" + std::to_string(counter++) + ".new";
     {
         std::ofstream out(tmp, std::ios::trunc);
         if (!out)
             fail(QALX_E_SCHEMA_FILE, "cannot write " + tmp);
         out << "# qaldb6 schema file\n";
-        std::vector<std::string> lines = entry_lines(f);
         for (const std::string &l : lines)
             out << l << "\n";
         char hex[16];
         std::snprintf(hex, sizeof hex, "%08x", checksum_of(lines));
         out << "checksum " << hex << "\n";
-        if (!out)
+        out.close();
+        if (!out) {
+            std::remove(tmp.c_str());
             fail(QALX_E_SCHEMA_FILE, "cannot write " + tmp);
+        }
     }
     if (!qalos::replace_file(tmp, path)) {
         std::remove(tmp.c_str());
@@ -203,6 +278,23 @@ const SuperDef *find_super(const SchemaFile &f, const std::string &name)
         if (same_name(s.name, name))
             return &s;
     return nullptr;
+}
+
+// Equal for two names of one file: the file's identity when it exists, else
+// its directory's identity and its own name (a database not made yet), else
+// the name as written.
+std::string file_key(const std::string &path)
+{
+    std::string id = qalos::file_identity(path);
+    if (!id.empty())
+        return "file " + id;
+    std::string::size_type sep = path.find_last_of("/\\");
+    std::string dir = sep == std::string::npos ? std::string(".") : sep == 0 ? path.substr(0, 1) : path.substr(0, sep);
+    std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    std::string dir_id = qalos::file_identity(dir);
+    if (!dir_id.empty())
+        return "in " + dir_id + " " + qalos::name_key(name);
+    return "name " + qalos::name_key(path);
 }
 
 std::string database_path(const SchemaDef &d)
@@ -432,7 +524,7 @@ std::shared_ptr<Connection> connection_for(const std::string &schema)
         fail(QALX_E_SQL, "cannot open database " + file + " of schema " + name + ": " + why);
     }
     sqlite3_extended_result_codes(c->db, 1);
-    sqlite3_busy_timeout(c->db, 5000);
+    guard_connection(c->db);
     debug_line(DBG_SCHEMA, "qaldb6: schema %s opened on %s\n", name.c_str(), file.c_str());
     std::lock_guard<std::mutex> g(st.mx);
     for (const auto &other : st.connections) // another thread was quicker
@@ -497,6 +589,10 @@ std::shared_ptr<SchemaCommand> parse_schema_statement(const std::string &text)
             ++i;
             if (i >= w.size() || !q[i] || w[i].empty())
                 fail(QALX_E_BAD_SCHEMA_STMT, "expected a quoted database file after IN");
+            // Written into one line of the schema file, and read back with
+            // the blanks at its ends removed.
+            if (has_control_character(w[i]) || trim(w[i]) != w[i])
+                fail(QALX_E_BAD_SCHEMA_STMT, "a database file name needs text without control characters or outer blanks");
             cmd->file = w[i++];
         }
     } else if (a == "drop" && b == "schema") {
@@ -557,6 +653,7 @@ std::shared_ptr<SchemaCommand> parse_schema_statement(const std::string &text)
 void run_schema_command(const SchemaCommand &c)
 {
     debug_line(DBG_SCHEMA, "qaldb6: schema statement on %s\n", c.name.c_str());
+    SchemaFileLock lock(true); // from the read to the write
     SchemaFile f = load_schema_file(true);
     bool builtin = same_name(c.name, k_memory_schema);
     switch (c.kind) {
@@ -569,9 +666,11 @@ void run_schema_command(const SchemaCommand &c)
         SchemaDef d{c.name, c.file.empty() ? c.name + ".db" : c.file};
         std::string path = database_path(d);
         // A second name for another schema's database needs that schema's
-        // grant, or it would be a way round it.
+        // grant, or it would be a way round it. Compared as files: "./x.db",
+        // "a//x.db", "d/../x.db" and links are all names of x.db.
+        std::string key = file_key(path);
         for (const SchemaDef &other : f.schemas)
-            if (same_name(database_path(other), path))
+            if (same_name(database_path(other), path) || file_key(database_path(other)) == key)
                 require_grant(f, other.name);
         // Create the database file now, so that a bad place fails here.
         qalos::make_directories(directory_of(path));
@@ -610,10 +709,7 @@ void run_schema_command(const SchemaCommand &c)
                     Error e(QALX_E_SUPERSCHEMA, code_message(QALX_E_SUPERSCHEMA, "schema " + name +
                                                              " is a member of superschema " + s.name));
                     e.schema = name;
-                    {
-                        std::lock_guard<std::mutex> g(state().mx);
-                        state().current_stmt_schema = s.name;
-                    }
+                    e.stmt_schema = s.name;
                     throw e;
                 }
         f.schemas.erase(f.schemas.begin() + (d - f.schemas.data()));
@@ -930,6 +1026,7 @@ int QALXAPI QALXget_schema_file(int *checksum, QALXdb_info **databases, QALXsche
 int QALXAPI QALXrestore_schema_file_checksum(void)
 {
     return entry_guard([&] {
+        SchemaFileLock lock(true);
         SchemaFile f = load_schema_file(false);
         save_schema_file(f);
         set_sqlcode_only(0);
@@ -957,6 +1054,7 @@ int QALXAPI QALXint_upgrade_parms_file(const char *file_name)
                 state().schema_file = loc;
             }
         } restore{saved};
+        SchemaFileLock lock(true);
         SchemaFile f = load_schema_file(false);
         save_schema_file(f);
         set_sqlcode_only(0);

@@ -405,17 +405,94 @@ void describe_parameters(Statement &s)
     }
 }
 
+// --- Guards of a connection ------------------------------------------------
+
+// Set while a client's SQL text is prepared on this thread.
+thread_local bool t_client_text = false;
+// Why the authorizer refused the last action on this thread, or null.
+thread_local const char *t_refused = nullptr;
+// Set while a lock the caller can do without is tried (no waiting).
+thread_local bool t_no_lock_wait = false;
+
+bool is_pragma(const char *name, const char *which) { return name && sqlite3_stricmp(name, which) == 0; }
+
+// Grants and schemas are the interface's: SQL may not reach a database file
+// of its own accord. ATTACH names any file (and DETACH goes with it), VACUUM
+// INTO writes one, the directory pragmas move where temporary files go, and
+// load_extension would load a library (not built into this engine; refused
+// here too should it ever be).
+int authorize(void *, int action, const char *arg1, const char *arg2, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_ATTACH:
+        // VACUUM copies through a private temporary database, attached by
+        // the engine (not by the client's text) under the file name "";
+        // VACUUM INTO attaches its target the same way.
+        if (!t_client_text && arg1 && *arg1 == '\0')
+            return SQLITE_OK;
+        t_refused = t_client_text ? "ATTACH would open another database file" : "VACUUM INTO would write another database file";
+        return SQLITE_DENY;
+    case SQLITE_DETACH:
+        if (!t_client_text)
+            return SQLITE_OK;
+        t_refused = "DETACH works only on attached databases, and ATTACH is refused";
+        return SQLITE_DENY;
+    case SQLITE_PRAGMA:
+        if (arg2 && (is_pragma(arg1, "temp_store_directory") || is_pragma(arg1, "data_store_directory"))) {
+            t_refused = "the pragma would move the engine's files to another directory";
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (arg2 && sqlite3_stricmp(arg2, "load_extension") == 0) {
+            t_refused = "load_extension would load a library";
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+// The lock wait of the parameters record (5000 ms) in growing steps, as
+// sqlite3_busy_timeout waits; no wait at all where the caller does without.
+int wait_for_lock(void *, int count)
+{
+    if (t_no_lock_wait)
+        return 0;
+    static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int n = static_cast<int>(sizeof steps / sizeof steps[0]);
+    const int limit = 5000;
+    int waited = 0;
+    for (int i = 0; i < count && i < n; ++i)
+        waited += steps[i];
+    if (count > n)
+        waited += (count - n) * 100;
+    if (waited >= limit)
+        return 0;
+    int step = count < n ? steps[count] : 100;
+    sqlite3_sleep(waited + step > limit ? limit - waited : step);
+    return 1;
+}
+
 // --- Running ------------------------------------------------------------------
 
-// The engine's last error on db as QALX_E_SQL. Called with the connection
-// held, so that the message is the one of this thread's call even when
-// another thread uses the same connection.
+// The engine's last error on db as QALX_E_SQL (QALX_E_FILE_ACCESS when the
+// authorizer refused). Called with the connection held, so that the message
+// is the one of this thread's call even when another thread uses the same
+// connection.
 Error engine_error(sqlite3 *db)
 {
     Error e{QALX_E_SQL, std::string()};
     e.engine_code = sqlite3_extended_errcode(db);
     e.engine_text = sqlite3_errmsg(db);
-    e.text = code_message(QALX_E_SQL, e.engine_text);
+    if (t_refused) {
+        e.code = QALX_E_FILE_ACCESS;
+        e.text = code_message(QALX_E_FILE_ACCESS, t_refused);
+        t_refused = nullptr;
+    } else {
+        e.text = code_message(QALX_E_SQL, e.engine_text);
+    }
     return e;
 }
 
@@ -425,7 +502,11 @@ sqlite3_stmt *prepare_checked(sqlite3 *db, const std::string &text, std::size_t 
 {
     sqlite3_stmt *stmt = nullptr;
     sqlite3_mutex_enter(sqlite3_db_mutex(db));
-    if (sqlite3_prepare_v2(db, text.c_str() + start, -1, &stmt, tail) != SQLITE_OK) {
+    t_refused = nullptr;
+    t_client_text = true;
+    int rc = sqlite3_prepare_v2(db, text.c_str() + start, -1, &stmt, tail);
+    t_client_text = false;
+    if (rc != SQLITE_OK) {
         Error e = engine_error(db);
         int offset = sqlite3_error_offset(db);
         e.position = offset >= 0 ? static_cast<int>(start) + offset + 1 : 0;
@@ -441,6 +522,7 @@ int step_checked(Statement &s, int *changes = nullptr)
 {
     sqlite3 *db = s.conn->db;
     sqlite3_mutex_enter(sqlite3_db_mutex(db));
+    t_refused = nullptr;
     int rc = sqlite3_step(s.stmt);
     if (changes && rc == SQLITE_DONE)
         *changes = sqlite3_changes(db);
@@ -647,12 +729,6 @@ void require_live(const Statement &s)
         fail(QALX_E_BAD_STMT_ID, std::to_string(s.id) + " (cleared)");
 }
 
-void note_schema(const Statement &s)
-{
-    std::lock_guard<std::mutex> g(state().mx);
-    state().current_stmt_schema = s.schema;
-}
-
 bool is_dml_text(const std::string &text)
 {
     std::vector<Token> t = tokens_of(text);
@@ -662,6 +738,61 @@ bool is_dml_text(const std::string &text)
         return k.text == "insert" || k.text == "update" || k.text == "delete" || k.text == "replace";
     }
     return false;
+}
+
+// Columns without a declared type (expressions) are described by their
+// value in the first row, when the statement only reads: the engine knows
+// the storage class of a value, never of an expression. A query without a
+// row, a NULL, text, a lock that would have to be waited for, or a first row
+// that takes long leave the type that the column's name gives. A whole number that does not fit
+// INTEGER becomes DECIMAL(19,0).
+void type_from_first_row(Statement &s, const std::vector<bool> &untyped)
+{
+    bool any = false;
+    for (bool u : untyped)
+        any = any || u;
+    if (!any || !sqlite3_stmt_readonly(s.stmt))
+        return;
+    // Only a query: BEGIN, for one, counts as reading.
+    std::vector<Token> t = tokens_of(s.text);
+    std::size_t first = 0;
+    while (first < t.size() && t[first].kind == Token::PUNCT && t[first].text == "(")
+        ++first;
+    if (first >= t.size() || t[first].kind != Token::WORD ||
+        (t[first].text != "select" && t[first].text != "values" && t[first].text != "with"))
+        return;
+    // A first row that costs more than a glance (an aggregate over a large
+    // table) is not waited for either: the engine stops the step.
+    const int k_glance_instructions = 200000;
+    sqlite3 *db = s.conn->db;
+    sqlite3_mutex_enter(sqlite3_db_mutex(db));
+    sqlite3_progress_handler(db, k_glance_instructions, [](void *) { return 1; }, nullptr);
+    t_no_lock_wait = true;
+    int rc = sqlite3_step(s.stmt);
+    t_no_lock_wait = false;
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (rc == SQLITE_ROW) {
+        for (std::size_t i = 0; i < untyped.size(); ++i) {
+            if (!untyped[i])
+                continue;
+            Column &c = s.columns[i];
+            int col = static_cast<int>(i);
+            int kind = sqlite3_column_type(s.stmt, col);
+            if (kind == SQLITE_INTEGER) {
+                long long v = sqlite3_column_int64(s.stmt, col);
+                bool fits = v >= INT_MIN && v <= INT_MAX;
+                c.type = fits ? QALX_SQL_INTEGER : QALX_SQL_DECIMAL;
+                c.len = fits ? 4 : 19 + 3;
+                c.scale = fits ? QALX_NO_SCALE : 0;
+            } else if (kind == SQLITE_FLOAT) {
+                c.type = QALX_SQL_DOUBLE;
+                c.len = 8;
+                c.scale = QALX_NO_SCALE;
+            }
+        }
+    }
+    sqlite3_reset(s.stmt);
+    sqlite3_mutex_leave(sqlite3_db_mutex(db));
 }
 
 void require_initialized()
@@ -689,26 +820,36 @@ std::shared_ptr<Statement> make_statement(const std::string &text)
         return s;
     }
     s->schema = default_schema_name();
-    s->conn = connection_for(s->schema);
-    const char *tail = nullptr;
-    s->stmt = prepare_checked(s->conn->db, text, 0, &tail);
-    if (s->stmt == nullptr)
-        fail(QALX_E_BAD_ARGUMENT, "empty statement");
-    for (const char *p = tail; p && *p; ++p)
-        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';')
-            fail(QALX_E_BAD_ARGUMENT, "only one statement can be prepared at a time");
-    int columns = sqlite3_column_count(s->stmt);
-    if (columns > k_max_columns)
-        fail(QALX_E_BAD_ARGUMENT, "too many columns");
-    for (int i = 0; i < columns; ++i) {
-        const char *declared = sqlite3_column_decltype(s->stmt, i);
-        const char *name = sqlite3_column_name(s->stmt, i);
-        Column c = declared ? type_of_declared(declared) : type_of_expression(name);
-        c.name = name ? name : "";
-        s->columns.push_back(c);
+    try {
+        s->conn = connection_for(s->schema);
+        const char *tail = nullptr;
+        s->stmt = prepare_checked(s->conn->db, text, 0, &tail);
+        if (s->stmt == nullptr)
+            fail(QALX_E_BAD_ARGUMENT, "empty statement");
+        for (const char *p = tail; p && *p; ++p)
+            if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';')
+                fail(QALX_E_BAD_ARGUMENT, "only one statement can be prepared at a time");
+        int columns = sqlite3_column_count(s->stmt);
+        if (columns > k_max_columns)
+            fail(QALX_E_BAD_ARGUMENT, "too many columns");
+        std::vector<bool> untyped;
+        for (int i = 0; i < columns; ++i) {
+            const char *declared = sqlite3_column_decltype(s->stmt, i);
+            const char *name = sqlite3_column_name(s->stmt, i);
+            Column c = declared ? type_of_declared(declared) : type_of_expression(name);
+            c.name = name ? name : "";
+            s->columns.push_back(c);
+            untyped.push_back(declared == nullptr);
+        }
+        type_from_first_row(*s, untyped);
+        describe_parameters(*s);
+        s->is_dml = is_dml_text(text);
+    } catch (Error &e) {
+        // A failed prepare on a schema leaves that schema the current one.
+        if (e.stmt_schema.empty())
+            e.stmt_schema = s->schema;
+        throw;
     }
-    describe_parameters(*s);
-    s->is_dml = is_dml_text(text);
     return s;
 }
 
@@ -748,6 +889,13 @@ void fill_descriptor(const std::vector<Column> &cols, sqlda *d)
 
 } // namespace
 
+void guard_connection(sqlite3 *db)
+{
+    sqlite3_set_authorizer(db, authorize, nullptr);
+    sqlite3_busy_handler(db, wait_for_lock, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+}
+
 std::shared_ptr<Statement> find_statement(short id)
 {
     State &st = state();
@@ -757,7 +905,7 @@ std::shared_ptr<Statement> find_statement(short id)
     return st.statements[static_cast<std::size_t>(id)];
 }
 
-Outcome capture(const std::function<Outcome()> &body, const std::string &statement)
+Outcome capture(const std::function<Outcome()> &body, const std::string &statement, const std::string &schema)
 {
     Outcome o;
     try {
@@ -766,11 +914,14 @@ Outcome capture(const std::function<Outcome()> &body, const std::string &stateme
         o = Outcome();
         o.sqlcode = e.code;
         o.error = e;
+        o.schema = e.stmt_schema;
     } catch (...) {
         o = Outcome();
         o.sqlcode = QALX_E_NO_MEMORY;
         o.error = Error{QALX_E_NO_MEMORY, code_message(QALX_E_NO_MEMORY, std::string())};
     }
+    if (o.schema.empty())
+        o.schema = schema;
     if (o.sqlcode < 0 && o.statement.empty())
         o.statement = statement;
     if (o.sqlcode < 0)
@@ -782,7 +933,6 @@ Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool
 {
     Outcome o;
     require_live(*s);
-    note_schema(*s);
     debug_line(DBG_SQL, "qaldb6: execute %d: %s\n", s->id, s->text.c_str());
     if (s->schema_command) {
         run_schema_command(*s->schema_command);
@@ -815,7 +965,6 @@ Outcome op_fetch(const std::shared_ptr<Statement> &s, sqlda *output)
 {
     Outcome o;
     require_live(*s);
-    note_schema(*s);
     if (s->columns.empty() || !s->cursor_open)
         fail(QALX_E_NOT_PREPARED, "statement " + std::to_string(s->id) + " has no open cursor");
     std::size_t n = s->columns.size();
@@ -876,10 +1025,6 @@ Outcome op_execute_immediate(const std::string &text, const std::string &schema,
         run_schema_command(*parse_schema_statement(text));
         return o;
     }
-    {
-        std::lock_guard<std::mutex> g(state().mx);
-        state().current_stmt_schema = schema;
-    }
     debug_line(DBG_SQL, "qaldb6: execute immediately: %s\n", text.c_str());
     // Every statement of the text in turn; rows of queries are discarded.
     const char *p = text.c_str();
@@ -923,13 +1068,15 @@ void run_in_turn(const std::shared_ptr<Statement> &s, int mode, int *async_id, c
     unsigned ticket = s->lock.take();
     if (mode == QALX_MODE_ASYNC) {
         *async_id = start_async(s, ticket, name, std::move(operation));
-        set_sqlcode_only(0);
+        Outcome started; // the work's own outcome stays in its slot
+        started.schema = s->schema;
+        set_outcome(started);
         return;
     }
     Outcome o;
     {
         Turn turn(s->lock, ticket);
-        o = capture(operation, s->text);
+        o = capture(operation, s->text, s->schema);
     }
     set_outcome(o);
 }
@@ -1035,6 +1182,7 @@ int QALXAPI QALXint_execute_immediate(short *stmt_id, int *async_id, const char 
         if (mode == QALX_MODE_ASYNC) {
             auto s = std::make_shared<Statement>();
             s->text = t;
+            s->schema = schema;
             s->immediate = true;
             short id = store_statement(s);
             if (stmt_id)
@@ -1050,7 +1198,7 @@ int QALXAPI QALXint_execute_immediate(short *stmt_id, int *async_id, const char 
         }
         if (stmt_id)
             *stmt_id = -1;
-        set_outcome(capture([&] { return op_execute_immediate(t, schema, conn); }, t));
+        set_outcome(capture([&] { return op_execute_immediate(t, schema, conn); }, t, schema));
     }, text);
 }
 
@@ -1126,7 +1274,7 @@ int QALXAPI QALXint_select(const char *text, QALXprint_fn out)
             if (rows == 0 && !s->columns.empty())
                 r.sqlcode = QALX_SQL_NOT_FOUND;
             return r;
-        }, text);
+        }, text, s->schema);
         set_outcome(o);
     }, text);
 }

@@ -253,3 +253,85 @@ TEST_F(AsyncTest, LongQueryIsNotCompleteWhileItRuns)
     QALXint_clear_async(&f);
     QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
 }
+
+TEST_F(AsyncTest, ClearingAnOldAsyncIdLeavesTheStatementThatReusedItsIdAlone)
+{
+    // An asynchronous execute immediate holds a statement id; the client
+    // frees that id itself while the async id is still known.
+    short first = -1;
+    int old_async = -1;
+    ASSERT_EQ(QALXint_execute_immediate(&first, &old_async, "insert into t values (9)", nullptr, QALX_MODE_ASYNC, 0, 0), 0);
+    ASSERT_EQ(test(IdList({old_async}), 1), 0);
+    ASSERT_EQ(QALXint_clear(&first, nullptr, QALX_MODE_SYNC), 0);
+
+    // New work takes the freed statement id, and waits for the lock.
+    hold_lock();
+    short second = -1;
+    int new_async = -1;
+    ASSERT_EQ(QALXint_execute_immediate(&second, &new_async, "insert into t values (10)", nullptr, QALX_MODE_ASYNC, 0, 0), 0);
+    short reused = second;
+
+    ASSERT_EQ(QALXint_clear_async(&old_async), 0);
+    // The new work was neither waited for nor cleared: it still runs, and its
+    // statement id is still taken.
+    EXPECT_EQ(test(IdList({new_async}), 0), QALX_SQL_NOT_COMPLETE);
+    // (On another database: the worker's connection is busy waiting.)
+    exec("set schema memory");
+    short other = prepare("select 1");
+    EXPECT_NE(other, reused);
+    QALXint_clear(&other, nullptr, QALX_MODE_SYNC);
+    exec("set schema worker");
+
+    release_lock();
+    EXPECT_EQ(test(IdList({new_async}), 1), 0);
+    ASSERT_EQ(QALXint_clear_async(&new_async), 0);
+    other = prepare("select n from t");
+    EXPECT_EQ(other, reused); // free again with its own async id
+    QALXint_clear(&other, nullptr, QALX_MODE_SYNC);
+}
+
+TEST_F(AsyncTest, SynchronousErrorDuringAsyncWorkIsFiledUnderItsOwnSchema)
+{
+    exec("create schema other in 'other.db'");
+    exec("create superschema both (other, worker)");
+    char name[QALX_NAME_SIZE];
+
+    // Work on "worker" that waits for the lock, and more queued behind it.
+    short id = prepare("insert into t values (7)");
+    hold_lock();
+    int first = -1, second = -1;
+    ASSERT_EQ(QALXint_execute(&id, &first, nullptr, QALX_MODE_ASYNC, 1, 0), 0);
+    ASSERT_EQ(QALXint_execute(&id, &second, nullptr, QALX_MODE_ASYNC, 1, 0), 0);
+    ASSERT_EQ(QALXget_current_stmt_schema_name(name), 0);
+    EXPECT_STREQ(name, "worker");
+    // Earlier tests of this program may have left an error of "worker".
+    ASSERT_EQ(QALXint_report_superschema_error("both"), 0);
+    qalca worker_before = QALXget_superschema_error()[1].schema_ca;
+
+    // Meanwhile a statement on "other" fails at once.
+    exec("default schema other");
+    short bad = -1;
+    EXPECT_EQ(QALXint_prepare(&bad, "select nosuch from nowhere", 1, 0), QALX_E_SQL);
+    ASSERT_EQ(QALXget_current_stmt_schema_name(name), 0);
+    EXPECT_STREQ(name, "other");
+
+    exec("default schema holder");
+    exec("commit");
+    EXPECT_EQ(test(IdList({first, second}), 1), 0);
+    // The work ending on its thread changes nothing the caller sees: the
+    // commit on "holder" was the caller's last statement.
+    ASSERT_EQ(QALXget_current_stmt_schema_name(name), 0);
+    EXPECT_STREQ(name, "holder");
+
+    ASSERT_EQ(QALXint_report_superschema_error("both"), 0);
+    const QALXsuperschema_error *records = QALXget_superschema_error();
+    EXPECT_STREQ(records[0].name, "other");
+    EXPECT_EQ(records[0].schema_ca.sqlcode, QALX_E_SQL);
+    EXPECT_NE(std::string(records[0].schema_ca.sqlerrmc).find("nowhere"), std::string::npos);
+    EXPECT_STREQ(records[1].name, "worker");
+    EXPECT_EQ(records[1].schema_ca.sqlcode, worker_before.sqlcode) << records[1].schema_ca.sqlerrmc;
+    EXPECT_STREQ(records[1].schema_ca.sqlerrmc, worker_before.sqlerrmc);
+    QALXint_clear_async(&first);
+    QALXint_clear_async(&second);
+    QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+}

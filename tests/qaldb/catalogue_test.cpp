@@ -346,6 +346,7 @@ TEST(Catalogue, EveryInterfaceCodeHasANameAndAText)
         {QALX_E_BAD_SCHEMA_STMT, "QALX_E_BAD_SCHEMA_STMT"}, {QALX_E_OVERFLOW, "QALX_E_OVERFLOW"},
         {QALX_E_NULL_NO_INDICATOR, "QALX_E_NULL_NO_INDICATOR"}, {QALX_BINDING_FAILED, "QALX_BINDING_FAILED"},
         {QALX_E_CATALOGUE, "QALX_E_CATALOGUE"},           {QALX_E_NO_GRANT, "QALX_E_NO_GRANT"},
+        {QALX_E_FILE_ACCESS, "QALX_E_FILE_ACCESS"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

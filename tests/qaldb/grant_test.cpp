@@ -2,6 +2,7 @@
 // schema, switching the user through the client location.
 #include "qaldb_fixture.h"
 
+#include <filesystem>
 #include <fstream>
 
 #ifdef _WIN32
@@ -42,12 +43,18 @@ protected:
         ASSERT_EQ(QALXlocate_client(&c), 0);
     }
 
-    // Writes a schema file the way one from before grants were checked
-    // looks: entries only, no checksum.
+    // Writes a schema file by hand: entries only. One with grants is then
+    // given its checksum the way a person does it (the checksum command),
+    // since a file with grants but no checksum is refused.
     void write_file(const std::string &text)
     {
-        std::ofstream out(schema_file_, std::ios::trunc);
-        out << text;
+        {
+            std::ofstream out(schema_file_, std::ios::trunc);
+            out << text;
+        }
+        if (text.find("grant ") != std::string::npos) {
+            ASSERT_EQ(QALXrestore_schema_file_checksum(), 0) << last_error_text();
+        }
     }
 
     // The grants of the schema file as "schema:user", in file order.
@@ -205,11 +212,12 @@ TEST_F(GrantTest, AUserNameWithControlCharactersIsNoUser)
 {
     // It would be written into the schema file as lines of its own.
     write_file(k_shared_file);
+    std::string before = schema_file_text();
     as("ann\nschema evil evil.db");
     EXPECT_EQ(run("create schema two"), QALX_E_NOT_SUPPORTED);
     EXPECT_EQ(run("set schema priv"), QALX_E_NO_GRANT);
     EXPECT_EQ(message(), "The user has no grant on the schema: user (unknown), schema priv");
-    EXPECT_EQ(schema_file_text(), k_shared_file);
+    EXPECT_EQ(schema_file_text(), before);
 }
 
 TEST_F(GrantTest, UseIsCheckedAgainAfterTheUserChanges)
@@ -259,3 +267,114 @@ TEST_F(GrantTest, TheCodeHasItsNameAndText)
 }
 
 } // namespace
+
+namespace {
+
+// A schema granted to ann alone, on a database with a secret in it, and an
+// open schema that carl may use.
+class GrantBypassTest : public GrantTest {
+protected:
+    void SetUp() override
+    {
+        GrantTest::SetUp();
+        std::filesystem::create_directories(dir_ / "a");
+        std::filesystem::create_directories(dir_ / "b");
+        as("ann");
+        exec("create schema priv in 'a/secret.db'");
+        exec("default schema priv");
+        exec("create table secret(v text)");
+        exec("insert into secret values ('the secret')");
+        as("carl");
+        exec("create schema pub");
+        exec("default schema pub");
+    }
+    std::string secret_file() { return (dir_ / "a" / "secret.db").string(); }
+};
+
+// Quotes a file name for SQL.
+std::string sql_quoted(const std::string &s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("''") : std::string(1, c);
+    return q + "'";
+}
+
+} // namespace
+
+TEST_F(GrantBypassTest, SqlCannotOpenDatabaseFilesOfItsOwn)
+{
+    std::string secret = sql_quoted(secret_file());
+    std::string copy = (dir_ / "copy.db").string();
+    struct Case {
+        const char *shows;
+        std::string statement;
+        int code;
+    } cases[] = {
+        {"attach a granted database", "attach database " + secret + " as s", QALX_E_FILE_ACCESS},
+        {"attach without the keyword", "attach " + secret + " as s", QALX_E_FILE_ACCESS},
+        {"attach by an expression", "attach database (" + sql_quoted(secret_file().substr(0, 3)) + " || " +
+                                         sql_quoted(secret_file().substr(3)) + ") as s", QALX_E_FILE_ACCESS},
+        {"attach a new file", "attach " + sql_quoted(copy) + " as c", QALX_E_FILE_ACCESS},
+        {"attach a private temporary database", "attach '' as t", QALX_E_FILE_ACCESS},
+        {"attach memory", "attach ':memory:' as m", QALX_E_FILE_ACCESS},
+        {"attach after another statement", "select 1; attach " + secret + " as s", QALX_E_FILE_ACCESS},
+        {"detach", "detach database s", QALX_E_FILE_ACCESS},
+        {"vacuum into a copy", "vacuum into " + sql_quoted(copy), QALX_E_FILE_ACCESS},
+        {"vacuum a schema into a copy", "vacuum main into " + sql_quoted(copy), QALX_E_FILE_ACCESS},
+        {"move the temporary files", "pragma temp_store_directory = " + sql_quoted(dir_.string()), QALX_E_FILE_ACCESS},
+        // Not built into this engine at all.
+        {"load an extension", "select load_extension(" + sql_quoted(copy) + ")", QALX_E_SQL},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_EQ(run(c.statement), c.code) << last_error_text();
+        if (c.code == QALX_E_FILE_ACCESS) {
+            EXPECT_NE(message().find("would"), std::string::npos) << message();
+        }
+        if (c.statement.find(';') == std::string::npos) { // one statement: prepared and executed too
+            short id = -1;
+            int rc = QALXint_prepare(&id, c.statement.c_str(), 1, 0);
+            if (rc >= 0)
+                rc = QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0);
+            EXPECT_EQ(rc, c.code) << last_error_text();
+            if (id >= 0)
+                QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+        }
+        EXPECT_FALSE(std::filesystem::exists(copy));
+    }
+    // The way in stays the schema statement, which checks the grant.
+    EXPECT_EQ(run("select count(*) from pragma_database_list"), 0);
+    EXPECT_EQ(run("select * from s.secret"), QALX_E_SQL);
+    EXPECT_EQ(run("create schema mine in " + secret), QALX_E_NO_GRANT);
+    // What the engine does on its own database still works.
+    exec("create table t(a integer)");
+    exec("vacuum");
+    exec("pragma temp_store_directory");
+}
+
+TEST_F(GrantBypassTest, OtherNamesOfAGrantedDatabaseAreTheSameFile)
+{
+    std::vector<std::string> names = {"./a/secret.db", "a//secret.db", "a/./secret.db", "b/../a/secret.db",
+                                      "a/../a/secret.db", secret_file()};
+#ifdef _WIN32
+    names.push_back("a\\secret.db");
+    names.push_back("A\\SECRET.DB");
+#else
+    std::filesystem::create_symlink(secret_file(), dir_ / "link.db");
+    std::filesystem::create_directory_symlink(dir_ / "a", dir_ / "linked_dir");
+    names.push_back("link.db");
+    names.push_back("linked_dir/secret.db");
+#endif
+    std::string before = schema_file_text();
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run("create schema other in " + sql_quoted(name)), QALX_E_NO_GRANT) << last_error_text();
+        EXPECT_EQ(schema_file_text(), before);
+    }
+    // Another file in the same directory is another database.
+    exec("create schema other in 'a/other.db'");
+    // A granted user may give it a second name.
+    as("ann");
+    exec("create schema again in 'b/../a/secret.db'");
+}

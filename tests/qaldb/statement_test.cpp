@@ -44,7 +44,7 @@ TEST_F(StatementTest, DescribeGivesTypesLengthsAndNamesInTwoCalls)
         {"f", QALX_SQL_DOUBLE, 8, QALX_NO_SCALE},     {"t", QALX_SQL_TIMESTAMP, 8, QALX_NO_SCALE},
         {"b", QALX_SQL_BINARY, 255, QALX_NO_SCALE},   {"expr", QALX_SQL_CHAR, 255, QALX_NO_SCALE},
         {"count(*)", QALX_SQL_INTEGER, 4, QALX_NO_SCALE}, {"avg(i)", QALX_SQL_DOUBLE, 8, QALX_NO_SCALE},
-        {"n", QALX_SQL_CHAR, 255, QALX_NO_SCALE}, // renamed: its expression is not seen
+        {"n", QALX_SQL_INTEGER, 4, QALX_NO_SCALE}, // renamed: its first row's value tells
     };
     for (std::size_t i = 0; i < 13; ++i) {
         SCOPED_TRACE(expect[i].name);
@@ -372,4 +372,65 @@ TEST_F(StatementTest, SelectEntryPrintsRows)
     g_printed.clear();
     ASSERT_EQ(QALXint_select("select c, i from every", collect_printed), 0);
     EXPECT_EQ(g_printed, "c: x\ni: 1\n\n");
+}
+
+TEST_F(StatementTest, ColumnsWithoutADeclaredTypeTakeTheTypeOfTheirFirstValue)
+{
+    exec("create table people(name text)");
+    exec("insert into people values ('ann'); insert into people values ('bob'); insert into people values ('cy')");
+    struct Case {
+        const char *statement;
+        short type, len, scale;
+        const char *value; // fetched, as text; null: not fetched
+    } cases[] = {
+        {"select 1+1 as two", QALX_SQL_INTEGER, 4, QALX_NO_SCALE, "2"},
+        {"select count(*) as people from people", QALX_SQL_INTEGER, 4, QALX_NO_SCALE, "3"},
+        {"select count(*) from people", QALX_SQL_INTEGER, 4, QALX_NO_SCALE, "3"},
+        {"select 2.5 * 2 as x", QALX_SQL_DOUBLE, 8, QALX_NO_SCALE, "5"},
+        {"values (7)", QALX_SQL_INTEGER, 4, QALX_NO_SCALE, "7"},
+        {"with w(n) as (select 40 + 2) select n from w", QALX_SQL_INTEGER, 4, QALX_NO_SCALE, "42"},
+        {"select 1 << 40 as big", QALX_SQL_DECIMAL, 22, 0, "1099511627776"},
+        {"select 'a' || 'b' as ab", QALX_SQL_CHAR, 255, QALX_NO_SCALE, "ab"},
+        {"select upper(name) from people", QALX_SQL_CHAR, 255, QALX_NO_SCALE, "ANN"},
+        {"select x'00' as b", QALX_SQL_CHAR, 255, QALX_NO_SCALE, nullptr},
+        // The engine cannot tell: no row, or a NULL.
+        {"select 1+1 as two from people where 0", QALX_SQL_CHAR, 255, QALX_NO_SCALE, nullptr},
+        {"select null as none", QALX_SQL_CHAR, 255, QALX_NO_SCALE, nullptr},
+        {"select max(i) + 1 from every", QALX_SQL_CHAR, 255, QALX_NO_SCALE, nullptr},
+        // Not a query that only reads: never run to describe it.
+        {"insert into people values ('dee') returning 1+1 as two", QALX_SQL_CHAR, 255, QALX_NO_SCALE, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement);
+        short id = prepare(c.statement);
+        Descriptor out;
+        ASSERT_EQ(out.describe(id, QALX_DESCRIBE_OUTPUT), 0);
+        ASSERT_EQ(out.da.sqld, 1);
+        EXPECT_EQ(out.vars[0].sqltype, c.type);
+        EXPECT_EQ(out.vars[0].sqllen, c.len);
+        EXPECT_EQ(out.vars[0].sqlscale, c.scale);
+        if (c.value) {
+            ASSERT_SQL_OK(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0));
+            ASSERT_SQL_OK(QALXint_fetch(id, nullptr, &out.da, 0, QALX_MODE_SYNC));
+            std::string got;
+            if (c.type == QALX_SQL_INTEGER)
+                got = std::to_string(out.integer(0));
+            else if (c.type == QALX_SQL_DOUBLE) {
+                double d;
+                std::memcpy(&d, out.vars[0].sqldata, sizeof d);
+                got = std::to_string(static_cast<long long>(d));
+            } else
+                got = out.text(0);
+            EXPECT_EQ(got, c.value);
+        }
+        clear(id);
+    }
+    // Describing ran nothing: the insert happened only if executed.
+    short id = prepare("select count(*) from people");
+    Descriptor out;
+    ASSERT_EQ(out.describe(id, QALX_DESCRIBE_OUTPUT), 0);
+    ASSERT_SQL_OK(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0));
+    ASSERT_SQL_OK(QALXint_fetch(id, nullptr, &out.da, 0, QALX_MODE_SYNC));
+    EXPECT_EQ(out.integer(0), 3);
+    clear(id);
 }

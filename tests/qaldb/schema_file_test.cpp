@@ -1,0 +1,274 @@
+// The schema file under concurrent change, hand edits and bad values: several
+// processes changing it at once lose nothing, a file with grants needs its
+// checksum, and no value with a control character is ever written into it.
+#include "qaldb_fixture.h"
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+extern char **environ;
+#endif
+
+namespace {
+
+// The helper program beside this test program.
+std::string writer_program()
+{
+#ifdef _WIN32
+    char path[MAX_PATH + 1];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::filesystem::path self(std::string(path, n));
+    return (self.parent_path() / "qaldb_schema_writer.exe").string();
+#else
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "qaldb_schema_writer").string();
+#endif
+}
+
+// Runs the programs (each an argument list) at the same time and waits for
+// all of them, at most `limit`; returns their exit statuses (-1: killed
+// after the limit, or not started).
+std::vector<int> run_together(const std::vector<std::vector<std::string>> &programs, std::chrono::seconds limit)
+{
+    std::vector<int> status(programs.size(), -1);
+    auto deadline = std::chrono::steady_clock::now() + limit;
+#ifdef _WIN32
+    std::vector<HANDLE> handles;
+    for (const auto &args : programs) {
+        std::string line;
+        for (const std::string &a : args)
+            line += (line.empty() ? "\"" : " \"") + a + "\"";
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (CreateProcessA(args[0].c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            CloseHandle(pi.hThread);
+            handles.push_back(pi.hProcess);
+        } else {
+            handles.push_back(nullptr);
+        }
+    }
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        if (!handles[i])
+            continue;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        DWORD wait = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+        DWORD code = 0;
+        if (WaitForSingleObject(handles[i], wait) == WAIT_OBJECT_0 && GetExitCodeProcess(handles[i], &code))
+            status[i] = static_cast<int>(code);
+        else
+            TerminateProcess(handles[i], 1);
+        CloseHandle(handles[i]);
+    }
+#else
+    std::vector<pid_t> pids;
+    for (const auto &args : programs) {
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        pids.push_back(pid);
+    }
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        if (pids[i] < 0)
+            continue;
+        int st = 0;
+        for (;;) {
+            pid_t r = waitpid(pids[i], &st, WNOHANG);
+            if (r == pids[i]) {
+                status[i] = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+                break;
+            }
+            if (r < 0 || std::chrono::steady_clock::now() > deadline) {
+                kill(pids[i], SIGKILL);
+                waitpid(pids[i], &st, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+#endif
+    return status;
+}
+
+std::string file_text(const std::filesystem::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SchemaFileTest : public QaldbTest {
+protected:
+    void as(const std::string &user)
+    {
+        QALXclient_location c{};
+        c.protocol = 'M';
+        std::strncpy(c.user, user.c_str(), sizeof c.user - 1);
+        ASSERT_EQ(QALXlocate_client(&c), 0);
+    }
+    void TearDown() override
+    {
+        as("");
+        QaldbTest::TearDown();
+    }
+    std::vector<std::string> schema_names()
+    {
+        int count = 0;
+        EXPECT_EQ(QALXget_schema_names(nullptr, &count), 0) << last_error_text();
+        std::vector<char> buffer(static_cast<std::size_t>(count) * QALX_NAME_SIZE + 1);
+        EXPECT_EQ(QALXget_schema_names(buffer.data(), &count), 0);
+        std::vector<std::string> v;
+        for (int i = 0; i < count; ++i)
+            v.push_back(buffer.data() + i * QALX_NAME_SIZE);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(SchemaFileTest, ProcessesChangingOneFileAtOnceLoseNothing)
+{
+    const int processes = 6, schemas_each = 8;
+    std::vector<std::vector<std::string>> programs;
+    for (int p = 0; p < processes; ++p)
+        programs.push_back({writer_program(), schema_file_, "w" + std::to_string(p), std::to_string(schemas_each),
+                            (dir_ / ("result" + std::to_string(p) + ".txt")).string()});
+    std::vector<int> status = run_together(programs, std::chrono::seconds(120));
+
+    // Every statement worked or failed cleanly (the lock was not had in
+    // time); what worked is in the file, and the file is whole.
+    std::vector<std::string> made;
+    for (int p = 0; p < processes; ++p) {
+        SCOPED_TRACE("process " + std::to_string(p));
+        ASSERT_EQ(status[static_cast<std::size_t>(p)], 0);
+        std::istringstream lines(file_text(dir_ / ("result" + std::to_string(p) + ".txt")));
+        std::string line;
+        int statements = 0;
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            ++statements;
+            int rc = std::atoi(line.c_str());
+            std::string statement = line.substr(line.find(' ') + 1);
+            EXPECT_TRUE(rc >= 0 || rc == QALX_E_SCHEMA_FILE) << line;
+            if (rc >= 0 && statement.rfind("create schema ", 0) == 0)
+                made.push_back(statement.substr(14));
+        }
+        EXPECT_EQ(statements, 2 * schemas_each);
+    }
+    as("writer");
+    std::vector<std::string> names = schema_names();
+    for (const std::string &m : made)
+        EXPECT_NE(std::find(names.begin(), names.end(), m), names.end()) << m << " was lost";
+    EXPECT_EQ(names.size(), made.size() + 1) << schema_file_text(); // and "memory"
+    SchemaFileListing l = read_schema_file();
+    ASSERT_EQ(l.rc, 0);
+    EXPECT_EQ(l.grants.size(), 2 * made.size()) << "each schema: its creator and the reader";
+    // No temporary file is left behind.
+    for (const auto &entry : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().string().find(".new"), std::string::npos) << entry.path();
+}
+
+TEST_F(SchemaFileTest, AFileWithGrantsNeedsItsChecksum)
+{
+    as("ann");
+    exec("create schema priv");
+    exec("create schema open");
+    exec("grant schema open to bob");
+    exec("revoke schema open from ann");
+    // Hand edits that would open priv to everyone: its grant line and the
+    // checksum line deleted.
+    std::string stamped = schema_file_text();
+    std::string edited;
+    {
+        std::istringstream in(stamped);
+        std::string line;
+        while (std::getline(in, line))
+            if (line != "grant priv ann" && line.rfind("checksum ", 0) != 0)
+                edited += line + "\n";
+    }
+    ASSERT_NE(edited.find("grant open bob"), std::string::npos);
+    {
+        std::ofstream out(schema_file_, std::ios::trunc);
+        out << edited;
+    }
+    as("carl");
+    for (const char *statement : {"set schema priv", "create schema third", "select 1"}) {
+        SCOPED_TRACE(statement);
+        EXPECT_EQ(run(statement), QALX_E_SCHEMA_FILE);
+        EXPECT_NE(last_error_text().find("grants but no checksum"), std::string::npos) << last_error_text();
+        EXPECT_EQ(schema_file_text(), edited) << "no write stamps a checksum over the edit";
+    }
+    // The checksum command is the one way to take the edit.
+    ASSERT_EQ(QALXrestore_schema_file_checksum(), 0);
+    exec("set schema priv");
+
+    // A file with no grants at all needs none (written before grants were
+    // checked).
+    {
+        std::ofstream out(schema_file_, std::ios::trunc);
+        out << "schema old old.db\ndefault old\n";
+    }
+    exec("create table t(a integer)");
+}
+
+TEST_F(SchemaFileTest, ControlCharactersNeverReachTheFile)
+{
+    as("ann");
+    exec("create schema base");
+    exec("create superschema group_of (base)");
+    struct Case {
+        const char *shows;
+        std::string statement;
+    } cases[] = {
+        {"newline in a database file", "create schema evil in 'evil.db\ngrant base intruder'"},
+        {"newline alone", "create schema evil in 'a\nb'"},
+        {"carriage return", "create schema evil in 'evil.db\rgrant base intruder'"},
+        {"tab", "create schema evil in 'a\tb.db'"},
+        {"escape", "create schema evil in 'a\x1b[2Jb.db'"},
+        {"other control", "create schema evil in 'a\x01.db'"},
+        {"delete", "create schema evil in 'a\x7f.db'"},
+        {"outer blank (lost when read back)", "create schema evil in 'evil.db '"},
+        {"newline in a schema name", "create schema ev\nil"},
+        {"control in a schema name", "create schema ev\x02il"},
+        {"newline in a superschema name", "create superschema g\nrant (base)"},
+        {"control in a member name", "create superschema two (ba\x03se)"},
+        {"newline in a quoted user", "grant schema base to 'x\ngrant base intruder'"},
+        {"carriage return in a user", "grant schema base to 'x\rgrant base intruder'"},
+        {"tab in a user", "grant schema base to 'a\tb'"},
+        {"control in a revoked user", "revoke schema base from 'a\x05'"},
+    };
+    std::string before = schema_file_text();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_EQ(run(c.statement), QALX_E_BAD_SCHEMA_STMT) << last_error_text();
+        EXPECT_EQ(QALXint_schema_mgr(c.statement.c_str()), QALX_E_BAD_SCHEMA_STMT);
+        EXPECT_EQ(schema_file_text(), before);
+    }
+    // Nothing was injected: the ungranted user stays out, and the file works.
+    as("intruder");
+    EXPECT_EQ(run("set schema base"), QALX_E_NO_GRANT);
+    as("ann");
+    exec("create schema later");
+
+    // A NUL cannot be in a statement's text, but a file edited by hand may
+    // hold one: it is never written back.
+    std::string with_nul = "schema bad a" + std::string(1, '\0') + "b.db\n";
+    {
+        std::ofstream out(schema_file_, std::ios::trunc | std::ios::binary);
+        out << with_nul;
+    }
+    EXPECT_EQ(run("create schema two"), QALX_E_SCHEMA_FILE);
+    EXPECT_NE(last_error_text().find("control character"), std::string::npos) << last_error_text();
+    EXPECT_EQ(file_text(schema_file_), with_nul);
+}

@@ -1301,7 +1301,8 @@ PN_API int PNf_get_description_len(Form *form, int index, int *length);
  *
  * @retval PN_SUCCESS Done.
  * @retval PN_INVALID_FORM The form is not registered.
- * @retval PN_INVALID_ROW @p index is below 0.
+ * @retval PN_INVALID_ROW @p index is below 0 or 32767 or more (the line count
+ *                       is kept in 16 bits).
  * @retval PN_NO_MEMORY Memory ran out; nothing changes.
  */
 PN_API int PNf_set_description(Form *form, int index, const char *text);
@@ -1748,8 +1749,6 @@ PN_API int PNf_set_window_icon_routine(Form *form, PN_Routine routine);
  * pixels; the size counts both edges.
  * @{ */
 
-/* The record of PNg_set_standard_variables.  A NULL help topic, command or
-   font name leaves the gadget's own; a NULL text makes it empty. */
 /** The record of PNg_set_standard_variables(): everything a gadget is given
  *  at once.  A NULL help topic, command or font name leaves the gadget's
  *  own; a NULL text makes it empty. */

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# package_test.sh windows BUILD_DIR CONSUMER_SOURCE WINE_RUN C_COMPILER OBJDUMP PROJECT_SOURCE
+# package_test.sh windows BUILD_DIR CONSUMER_SOURCE WINE_RUN C_COMPILER OBJDUMP PROJECT_SOURCE MAKE_FORM
 # package_test.sh native  BUILD_DIR
 #
 # Makes the build's package with CPack, unpacks it into a folder of its own
@@ -8,7 +8,8 @@
 #            system DLLs or DLLs of the package only; configures the consumer
 #            program (a copy of CONSUMER_SOURCE) with CMAKE_PREFIX_PATH
 #            naming the package, builds it with the mingw compiler and runs
-#            it under Wine; builds it once more from the pkg-config file.
+#            it under Wine (it loads forms/main.frm, written by MAKE_FORM);
+#            builds it once more from the pkg-config file.
 #            The consumer's build must hold no path into the project's
 #            source or build tree.
 #   native:  registers the unpacked folder with its own qalreg in a private
@@ -45,10 +46,11 @@ need() {
 case "$mode" in
 windows)
     consumer_source=$3
-    wine_run=$4
+    wine_run=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
     cc=$5
     objdump=$6
     project_source=$(cd "$7" && pwd)
+    make_form=$(cd "$(dirname "$8")" && pwd)/$(basename "$8")
 
     need bin/formkit2.dll lib/libformkit2.dll.a lib/formkit2.def include/formkit2.h \
         lib/cmake/formkit2/formkit2Config.cmake lib/cmake/formkit2/formkit2ConfigVersion.cmake \
@@ -82,7 +84,11 @@ windows)
     fi
     grep -q "^formkit2_DIR:PATH=$prefix/lib/cmake/formkit2\$" "$work/build/CMakeCache.txt" ||
         fail "formkit2 was not found in the package: $(grep '^formkit2_DIR' "$work/build/CMakeCache.txt")"
-    output=$("$wine_run" "$work/build/consumer.exe" | tr -d '\r'; exit "${PIPESTATUS[0]}") || fail "consumer.exe failed: $output"
+    # The consumer runs in the test's folder and finds forms/main.frm there.
+    mkdir "$work/forms"
+    (cd "$work" && "$wine_run" "$make_form" 'forms\main.frm') || fail "the form file could not be written"
+    output=$(cd "$work" && "$wine_run" "$work/build/consumer.exe" | tr -d '\r'; exit "${PIPESTATUS[0]}") ||
+        fail "consumer.exe failed: $output"
     [ "$output" = "consumer: ok" ] || fail "consumer.exe said: $output"
     echo "find_package: $output"
 
@@ -93,7 +99,8 @@ windows)
     # shellcheck disable=SC2086 # the flags are words
     "$cc" -o "$work/pc/consumer.exe" "$work/src/consumer.c" $flags || fail "the consumer does not build with: $flags"
     cp "$prefix/bin/formkit2.dll" "$work/pc/"
-    output=$("$wine_run" "$work/pc/consumer.exe" | tr -d '\r'; exit "${PIPESTATUS[0]}") || fail "consumer.exe (pkg-config) failed: $output"
+    output=$(cd "$work" && "$wine_run" "$work/pc/consumer.exe" | tr -d '\r'; exit "${PIPESTATUS[0]}") ||
+        fail "consumer.exe (pkg-config) failed: $output"
     [ "$output" = "consumer: ok" ] || fail "consumer.exe (pkg-config) said: $output"
     echo "pkg-config: $output"
     ;;

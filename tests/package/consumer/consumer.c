@@ -1,8 +1,10 @@
 /*
- * consumer.c - a small application of formkit2: enters the library, builds
- * a form with calls, works its gadgets, looks for a form file that is not
- * there, deletes the form and leaves the library.  Prints "consumer: ok"
- * and exits 0 when every step did what the reference says.
+ * consumer.c - a small application of formkit2: enters the library, loads
+ * main.frm from the form path "forms" (the test writes it: checklists 11,
+ * 12 and 14), builds a second form with calls and works its gadgets, looks
+ * for a form file that is not there, deletes the forms and leaves the
+ * library.  Prints "consumer: ok" and exits 0 when every step did what the
+ * reference says.
  */
 #include <stdio.h>
 #include <string.h>
@@ -30,12 +32,36 @@ static void expect(int status, int wanted, const char *what)
 
 int main(void)
 {
-    Form *form = NULL, *missing = NULL;
-    char text[64];
+    Form *loaded = NULL, *found = NULL, *form = NULL, *missing = NULL;
+    static const int checklists[] = {11, 12, 14};
+    int i;
+    char text[64] = "";
     int length = 0, type = -1, live = -1;
 
     expect(PN_enter(), PN_SUCCESS, "PN_enter");
     expect(PN_set_form_path("forms"), PN_SUCCESS, "PN_set_form_path");
+
+    /* A form file found on the form path. */
+    expect(PNf_new(2, "main.frm", on_notify, &loaded), PN_SUCCESS, "PNf_new(\"main.frm\")");
+    for (i = 0; i < 3; i++) {
+        type = -1;
+        expect(PNg_get_type(loaded, checklists[i], &type), PN_SUCCESS, "PNg_get_type on main.frm");
+        if (type != PN_CHECKLIST) {
+            printf("consumer: gadget %d of main.frm has type %d\n", checklists[i], type);
+            failures++;
+        }
+    }
+    expect(PNg_is_valid(loaded, 13), PN_NO_SUCH_GADGET, "PNg_is_valid on a label main.frm lacks");
+    expect(PNf_get_name(loaded, text), PN_SUCCESS, "PNf_get_name");
+    if (strcmp(text, "main.frm") != 0) {
+        printf("consumer: form name \"%s\"\n", text);
+        failures++;
+    }
+    expect(PN_get_form_by_name("main.frm", &found), PN_SUCCESS, "PN_get_form_by_name");
+    if (found != loaded) {
+        printf("consumer: PN_get_form_by_name found another form\n");
+        failures++;
+    }
 
     /* An empty file name makes an empty form. */
     expect(PNf_new(1, "", on_notify, &form), PN_SUCCESS, "PNf_new(\"\")");
@@ -66,6 +92,7 @@ int main(void)
     }
 
     expect(PNf_new(2, "no-such-form.frm", on_notify, &missing), PN_FORM_FILE_NOT_FOUND, "PNf_new of a missing file");
+    expect(PNf_delete(loaded), PN_SUCCESS, "PNf_delete(main.frm)");
     expect(PNf_delete(form), PN_SUCCESS, "PNf_delete");
     expect(PNf_is_valid(form), PN_INVALID_FORM, "PNf_is_valid after PNf_delete");
     expect(PN_exit(), PN_SUCCESS, "PN_exit");

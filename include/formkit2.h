@@ -23,14 +23,68 @@ extern "C" {
 #define PN_API __declspec(dllimport)
 #endif
 
+/** @defgroup types Types
+ * The form handle and the routines an application hands to the library.
+ * @{ */
+
+/** A form: an opaque handle from PNf_new(), valid while the form stands in
+ *  the form registry (until PNf_delete() or PN_exit()). */
 typedef struct Form Form;
 
 /* Routines supplied by the application. */
+/** Notification routine: called when the user (or
+ *  PNg_call_notification_routine()) changes a gadget, with the form's label,
+ *  the gadget's label, its new value (a field: its active row) and the form.
+ *  It may change, erase or delete forms and gadgets, this one included. */
 typedef void (*PN_NotifyRoutine)(int form_label, int gadget_label, double value, Form *form);
+/** Window event routine: called with the form's label, the event (0
+ *  collapsed, 1 uncollapsed, 2 painted, 3 displayed, 4 resized, 5 being
+ *  deleted, 6 moved, 7 maximised, 8 restored, 9 closed by the user) and the
+ *  form. */
 typedef void (*PN_WindowEventRoutine)(int form_label, int event, Form *form);
+/** Command routine (PN_modify_env() kind PN_ENV_COMMAND_ROUTINE): called when
+ *  a menu gadget is selected, with the kind of text (0 command, 1 command
+ *  key, 2 help topic), the text, the form and the gadget's label. */
 typedef void (*PN_CommandRoutine)(int kind, const char *text, Form *form, int gadget_label);
 /* Routines that are only stored and handed back. */
+/** A routine the library only stores and hands back; cast to and from the
+ *  routine's real type. */
 typedef void (*PN_Routine)(void);
+
+/** @} */
+
+/** @defgroup status Status codes
+ * Every export returns one of these unless its description says otherwise.
+ *
+ * | code | value | meaning |
+ * | --- | --- | --- |
+ * | PN_SUCCESS | 0 | the call did what it says |
+ * | PN_FORM_FILE_NOT_FOUND | 1 | the form file is on none of the searched paths |
+ * | PN_FILE_OPEN_ERROR | 2 | the file exists but cannot be opened or read (or a file to write cannot be created) |
+ * | PN_FORM_NOT_DISPLAYED | 3 | the form is not displayed (the change waits for the next display) |
+ * | PN_NO_WINDOW | 4 | the form has no window or is not displayed |
+ * | PN_QUIET_MODE | 5 | quiet mode is on: nothing was shown |
+ * | PN_WINDOW_CREATE_FAILED | 6 | a window or window class could not be made |
+ * | PN_INVALID_FORM | 7 | the handle is not a registered form |
+ * | PN_LABEL_IN_USE | 8 | another gadget has the label (or it is 0) |
+ * | PN_NO_SUCH_GADGET | 9 | the form has no gadget with the label |
+ * | PN_NO_MEMORY | 10 | memory ran out |
+ * | PN_NO_SUCH_GROUP | 11 | the label names no group |
+ * | PN_WRONG_GADGET_TYPE | 14 | the operation does not apply to the gadget's type |
+ * | PN_NOT_A_FORM_FILE | 15 | wrong magic, or the form file ends inside a record or is malformed |
+ * | PN_FORM_FILE_TOO_OLD | 16 | form file version below 3 |
+ * | PN_INVALID_VALUE | 17 | an argument is out of range, or an out-parameter is NULL |
+ * | PN_ACCESS_DENIED | 18 | the form file cannot be created: access denied |
+ * | PN_FONT_ERROR | 20 | a font could not be loaded or made |
+ * | PN_UNSUPPORTED_ENV | 21 | no such environment kind |
+ * | PN_INVALID_ROW | 22 | no such row (or description line) |
+ * | PN_INVALID_COLUMN | 23 | no such column |
+ * | PN_NO_PARENT | 24 | the form or gadget has no parent link |
+ * | PN_SAVE_FAILED | 25 | the form file cannot be created, or the requested older format is not written |
+ * | PN_WRITE_FAILED | 26 | a write to the form file failed |
+ * | PN_FORM_FILE_TOO_NEW | 27 | form file version above 8 |
+ * | PN_SYMBOL_FILE_NOT_FOUND | 28 | the symbol file is on none of the symbol paths |
+ */
 
 /* ---- Status codes ---------------------------------------------------- */
 #define PN_SUCCESS               0
@@ -125,293 +179,1579 @@ typedef void (*PN_Routine)(void);
 #define PN_ENV_STORED_ROUTINE  10 /* stored and returned only */
 
 /* ---- Library state (entry, exit, paths, registry) ---------------------- */
+/** @defgroup library Library state
+ * Entering and leaving the library, the form and symbol search paths, the form
+ * registry and its lookups, and library-wide settings. PN_enter() comes first
+ * and PN_exit() last; everything in between runs on the application's
+ * user-interface thread.
+ * @{ */
 
-/* Sets the library up: platform kind, window classes, hidden top window,
-   form registry, paths ".".  A second call while entered does nothing.
-   Returns PN_SUCCESS, or the status of the first step that failed
-   (PN_WINDOW_CREATE_FAILED, PN_NO_MEMORY, ...). */
+/**
+ * Sets the library up: the platform kind, the form window class and the
+ * control window classes, the hidden top window, the form registry, and the
+ * form and symbol paths (both "."). Call it once before any other routine; a
+ * second call while entered does nothing.
+ *
+ * @retval PN_SUCCESS The library is entered (or already was).
+ * @retval PN_WINDOW_CREATE_FAILED A window class could not be registered or
+ *                                the hidden top window not made.
+ * @retval PN_NO_MEMORY The form registry, a path or a work buffer could not
+ *                     be allocated.
+ *
+ * The library stays marked as entered after a failure, so a second call
+ * does nothing; call PN_exit() before trying again.
+ */
 PN_API int PN_enter(void);
 
-/* Deletes every form and frees everything the library made; unregisters the
-   window classes.  Does nothing when not entered.  Returns PN_SUCCESS. */
+/**
+ * Deletes every form (menus included), frees everything the library made and
+ * unregisters its window classes; the auto-scaling factors return to 1.0. Does
+ * nothing when the library is not entered. Every Form handle is invalid
+ * afterwards.
+ *
+ * @retval PN_SUCCESS Always.
+ */
 PN_API int PN_exit(void);
 
-/* Replaces the form path with the ';'-separated entries of path.  An entry
-   of 256 characters or more stops the parsing: PN_INVALID_VALUE (entries
-   before it are kept). */
+/**
+ * Replaces the form path with the entries of @p path: the text is split at ';'
+ * (runs of ';' count as one, leading ones are skipped). An entry of 256
+ * characters or more stops the parsing; the entries before it are kept.
+ *
+ * @param[in] path the entries, separated by ';'
+ *
+ * @retval PN_SUCCESS The path holds the new entries.
+ * @retval PN_INVALID_VALUE An entry is 256 characters or longer, or @p path is
+ *                         NULL.
+ * @retval PN_NO_MEMORY The list could not grow.
+ */
 PN_API int PN_set_form_path(const char *path);
-/* Appends the entries of path to the form path; errors as PN_set_form_path. */
+
+/**
+ * Appends the entries of @p path to the form path, parsed as by
+ * PN_set_form_path().
+ *
+ * @param[in] path the entries, separated by ';'
+ *
+ * @retval PN_SUCCESS The entries are appended.
+ * @retval PN_INVALID_VALUE An entry is 256 characters or longer, or @p path is
+ *                         NULL.
+ * @retval PN_NO_MEMORY The list could not grow.
+ */
 PN_API int PN_append_form_path(const char *path);
-/* out: the form path entries joined with ';'.  The buffer must hold the
-   number of bytes PN_get_form_path_length reports. */
+
+/**
+ * Copies the form path, its entries joined with ';'. The buffer must hold the
+ * number of bytes that PN_get_form_path_length() reports.
+ *
+ * @param[out] path the joined entries (empty text when the path is empty)
+ *
+ * @retval PN_SUCCESS Copied.
+ * @retval PN_INVALID_VALUE @p path is NULL.
+ */
 PN_API int PN_get_form_path(char *path);
-/* out: sum of the entry lengths plus the number of entries (1 when empty). */
+
+/**
+ * Reports the size of buffer that PN_get_form_path() needs: the sum of the
+ * entry lengths plus the number of entries, 1 when the path is empty.
+ *
+ * @param[out] length the size in bytes, terminator included
+ *
+ * @retval PN_SUCCESS Reported.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
 PN_API int PN_get_form_path_length(int *length);
-/* The same four operations on the symbol path. */
+
+/**
+ * Replaces the symbol path with the entries of @p path: the text is split at
+ * ';' (runs of ';' count as one, leading ones are skipped). An entry of 256
+ * characters or more stops the parsing; the entries before it are kept.
+ *
+ * @param[in] path the entries, separated by ';'
+ *
+ * @retval PN_SUCCESS The path holds the new entries.
+ * @retval PN_INVALID_VALUE An entry is 256 characters or longer, or @p path is
+ *                         NULL.
+ * @retval PN_NO_MEMORY The list could not grow.
+ */
 PN_API int PN_set_symbol_path(const char *path);
+
+/**
+ * Appends the entries of @p path to the symbol path, parsed as by
+ * PN_set_symbol_path().
+ *
+ * @param[in] path the entries, separated by ';'
+ *
+ * @retval PN_SUCCESS The entries are appended.
+ * @retval PN_INVALID_VALUE An entry is 256 characters or longer, or @p path is
+ *                         NULL.
+ * @retval PN_NO_MEMORY The list could not grow.
+ */
 PN_API int PN_append_symbol_path(const char *path);
+
+/**
+ * Copies the symbol path, its entries joined with ';'. The buffer must hold
+ * the number of bytes that PN_get_symbol_path_length() reports.
+ *
+ * @param[out] path the joined entries (empty text when the path is empty)
+ *
+ * @retval PN_SUCCESS Copied.
+ * @retval PN_INVALID_VALUE @p path is NULL.
+ */
 PN_API int PN_get_symbol_path(char *path);
+
+/**
+ * Reports the size of buffer that PN_get_symbol_path() needs: the sum of the
+ * entry lengths plus the number of entries, 1 when the path is empty.
+ *
+ * @param[out] length the size in bytes, terminator included
+ *
+ * @retval PN_SUCCESS Reported.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
 PN_API int PN_get_symbol_path_length(int *length);
 
-/* Searches the form path, then the current directory, then "..\forms\" for
-   name.  out path: the path found (or the last one tried); it must hold at
-   least 256 + strlen(name) + 2 bytes.  Returns 0 when found, 1 when not. */
+/**
+ * Searches for the form file @p name: in each form path entry in order, then
+ * relative to the current directory, then in "..\forms\". PNf_new() uses the
+ * same search for names without '\'.
+ *
+ * @param[out] path the path found, or the last one tried; it must hold at
+ *                 least 256 + strlen(name) + 2 bytes
+ * @param[in] name the form file name
+ *
+ * @return 0 when the file was found, 1 when not (also for a NULL argument).
+ *        This routine returns no PN_ status.
+ */
 PN_API int PN_find_form(char *path, const char *name);
 
-/* PN_SUCCESS when form stands in the form registry, else PN_INVALID_FORM. */
+/**
+ * Tells whether @p form is a live handle: one that stands in the form registry
+ * (made by PNf_new() and not yet deleted).
+ *
+ * @param[in] form the handle to check (any value)
+ *
+ * @retval PN_SUCCESS The form is registered.
+ * @retval PN_INVALID_FORM It is not.
+ */
 PN_API int PNf_is_valid(Form *form);
-/* PN_INVALID_FORM for a bad form, PN_NO_SUCH_GADGET when label is not found,
-   else PN_SUCCESS. */
+
+/**
+ * Tells whether @p form is a live handle with a gadget labelled @p label.
+ *
+ * @param[in] form the handle to check
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS The gadget exists.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_is_valid(Form *form, int label);
 
-/* out form: the registered form of that file name (first displayed one, else
-   the last match).  PN_INVALID_FORM for an empty name or no match. */
+/**
+ * Finds a registered form by its file name (without directory, compared
+ * exactly). Of several forms of that name the first displayed one wins; when
+ * none is displayed, the last one in the registry.
+ *
+ * @param[in] name the form file name
+ * @param[out] form the form found
+ *
+ * @retval PN_SUCCESS Found.
+ * @retval PN_INVALID_FORM @p name is empty or no form has it.
+ * @retval PN_INVALID_VALUE @p form is NULL.
+ */
 PN_API int PN_get_form_by_name(const char *name, Form **form);
-/* Returns the form owning window or one of its ancestors, 0 when none.  (The
-   value is pointer-sized so that it holds a handle on 64-bit Windows.) */
+
+/**
+ * Finds the form that owns @p window or one of its ancestor windows (a form
+ * window of this library).
+ *
+ * @param[in] window a window handle (HWND)
+ *
+ * @return The form handle as a pointer-sized integer, 0 when no form owns the
+ *        window (or @p window is NULL). This routine returns no PN_ status.
+ */
 PN_API intptr_t PN_get_form_by_window(void *window);
-/* out form: as PN_get_form_by_window; PN_INVALID_FORM when none. */
+
+/**
+ * As PN_get_form_by_window(), with the result in an out-parameter.
+ *
+ * @param[in] window a window handle (HWND)
+ * @param[out] form the owning form
+ *
+ * @retval PN_SUCCESS Found.
+ * @retval PN_INVALID_FORM No form owns the window.
+ * @retval PN_INVALID_VALUE @p form is NULL.
+ */
 PN_API int PN_get_form(void *window, Form **form);
 
-/* out count: number of forms (menus included) in the registry. */
+/**
+ * Counts the forms in the registry; menus are forms too.
+ *
+ * @param[out] count the number of registered forms
+ *
+ * @retval PN_SUCCESS Counted.
+ * @retval PN_INVALID_VALUE @p count is NULL.
+ */
 PN_API int PN_get_num_forms_menus(int *count);
-/* out forms: the registered forms in slot order (the array must hold
-   PN_get_num_forms_menus entries); out count: how many were stored. */
+
+/**
+ * Copies the registered forms in registry order.
+ *
+ * @param[out] forms array of at least PN_get_num_forms_menus() entries
+ * @param[out] count how many handles were stored
+ *
+ * @retval PN_SUCCESS Copied.
+ * @retval PN_INVALID_VALUE @p forms or @p count is NULL.
+ */
 PN_API int PN_get_forms_menus(Form **forms, int *count);
-/* out kind: 0 for a form that is no menu, else the menu kind code (kinds 0
-   to 2 reported plus 1; 4 and 5 as they are; kind 3 leaves kind unchanged).
-   PN_INVALID_FORM for a bad form. */
+
+/**
+ * Tells whether a form is a menu and of which kind.
+ *
+ * @param[in] form the form
+ * @param[out] kind 0 for a form that is no menu; else the menu kind code plus
+ *                 1 for kinds 0 to 2, kinds 4 and 5 as they are (kind 3 leaves
+ *                 it unchanged)
+ *
+ * @retval PN_SUCCESS Reported.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p kind is NULL.
+ */
 PN_API int PN_get_form_menu_type(Form *form, int *kind);
 
-/* Makes window the main application window and re-parents every registered
-   form's window to it.  PN_INVALID_VALUE when it is not a window. */
+/**
+ * Makes @p window the application's main window: every registered form's
+ * window is re-parented to it, and forms displayed later get it as parent.
+ *
+ * @param[in] window the main window (HWND)
+ *
+ * @retval PN_SUCCESS Declared.
+ * @retval PN_INVALID_VALUE @p window is not a window.
+ */
 PN_API int PN_DeclareMainAppWin(void *window);
-/* Sets the class icon of all form windows.  PN_INVALID_FORM when the hidden
-   top window cannot be found, PN_INVALID_VALUE when the change fails. */
+
+/**
+ * Sets the class icon of all form windows.
+ *
+ * @param[in] icon an icon handle (HICON)
+ *
+ * @retval PN_SUCCESS Set.
+ * @retval PN_INVALID_FORM The hidden top window was not found (the library is
+ *                        not entered).
+ * @retval PN_INVALID_VALUE The window system refused the change.
+ */
 PN_API int PN_SetApplicationIcon(void *icon);
-/* Returns the class icon of the form windows, 0 when the hidden top window
-   is not found. */
+
+/**
+ * Returns the class icon of the form windows.
+ *
+ * @return The icon handle (HICON), NULL when the hidden top window is not
+ *        found. This routine returns no PN_ status.
+ */
 PN_API void *PN_GetApplicationIcon(void);
 
-/* Quiet mode: while on, PNf_display shows nothing and returns PN_QUIET_MODE. */
+/**
+ * Turns quiet mode on: while it is on, PNf_display shows nothing and returns
+ * PN_QUIET_MODE.
+ *
+ * @retval PN_SUCCESS Always.
+ */
 PN_API int PN_set_quiet_mode_on(void);
+
+/**
+ * Turns quiet mode off.
+ *
+ * @retval PN_SUCCESS Always.
+ */
 PN_API int PN_set_quiet_mode_off(void);
+
+/**
+ * Reports quiet mode.
+ *
+ * @param[out] mode 1 when quiet mode is on, else 0
+ *
+ * @retval PN_SUCCESS Reported.
+ * @retval PN_INVALID_VALUE @p mode is NULL.
+ */
 PN_API int PN_get_quiet_mode(int *mode);
-/* Native gadget mode: 0 or 1, others PN_INVALID_VALUE. */
+
+/**
+ * Sets native gadget mode: while it is 1, field gadgets are made as native
+ * fields (the system's edit, list box and combo box controls).
+ *
+ * @param[in] mode 0 or 1
+ *
+ * @retval PN_SUCCESS Set.
+ * @retval PN_INVALID_VALUE @p mode is neither 0 nor 1; nothing changes.
+ */
 PN_API int PN_set_native_gadget_mode(int mode);
+
+/**
+ * Reports native gadget mode.
+ *
+ * @param[out] mode 0 or 1
+ *
+ * @retval PN_SUCCESS Reported.
+ * @retval PN_INVALID_VALUE @p mode is NULL.
+ */
 PN_API int PN_get_native_gadget_mode(int *mode);
-/* Scaling applied to forms loaded afterwards; both factors must be above 0,
-   else PN_INVALID_VALUE and nothing changes. */
+
+/**
+ * Sets the factors by which forms loaded afterwards are scaled (1.0 and 1.0
+ * after PN_enter() and PN_exit()).
+ *
+ * @param[in] x_factor horizontal factor, above 0
+ * @param[in] y_factor vertical factor, above 0
+ *
+ * @retval PN_SUCCESS Set.
+ * @retval PN_INVALID_VALUE A factor is 0 or below; nothing changes.
+ */
 PN_API int PN_set_auto_scaling_factors(double x_factor, double y_factor);
+
+/**
+ * Reports the auto-scaling factors.
+ *
+ * @param[out] x_factor horizontal factor
+ * @param[out] y_factor vertical factor
+ *
+ * @retval PN_SUCCESS Reported.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PN_get_auto_scaling_factors(double *x_factor, double *y_factor);
-/* Routine called before every notification, whatever the gadget's bits. */
+
+/**
+ * Sets the routine called before every notification routine of every form,
+ * whatever the gadget's notify bit (for recording sessions).
+ *
+ * @param[in] routine the routine, NULL for none
+ *
+ * @retval PN_SUCCESS Always.
+ */
 PN_API int PN_set_record_notification_routine(PN_NotifyRoutine routine);
+
+/**
+ * Reports the record notification routine.
+ *
+ * @param[out] routine the routine, NULL when none
+ *
+ * @retval PN_SUCCESS Reported.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
 PN_API int PN_get_record_notification_routine(PN_NotifyRoutine *routine);
-/* kind 8: the command routine (a PN_CommandRoutine); kind 10: stored only.
-   Other kinds: PN_UNSUPPORTED_ENV. */
+
+/**
+ * Sets an environment routine: kind PN_ENV_COMMAND_ROUTINE (8) is the
+ * PN_CommandRoutine called for menu selections (cast it to PN_Routine); kind
+ * PN_ENV_STORED_ROUTINE (10) is only stored.
+ *
+ * @param[in] kind PN_ENV_COMMAND_ROUTINE or PN_ENV_STORED_ROUTINE
+ * @param[in] routine the routine, NULL for none
+ *
+ * @retval PN_SUCCESS Set.
+ * @retval PN_UNSUPPORTED_ENV Another kind.
+ */
 PN_API int PN_modify_env(int kind, PN_Routine routine);
+
+/**
+ * Reports what PN_modify_env() stored for @p kind.
+ *
+ * @param[in] kind PN_ENV_COMMAND_ROUTINE or PN_ENV_STORED_ROUTINE
+ * @param[out] routine the routine, NULL when none
+ *
+ * @retval PN_SUCCESS Reported.
+ * @retval PN_UNSUPPORTED_ENV Another kind.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
 PN_API int PN_get_env(int kind, PN_Routine *routine);
-/* Always PN_UNSUPPORTED_ENV. */
+
+/**
+ * Kept for older applications; no graphic environment can be set.
+ *
+ * @param[in] kind ignored
+ * @param[in] value ignored
+ *
+ * @retval PN_UNSUPPORTED_ENV Always.
+ */
 PN_API int PN_set_graphic_env(int kind, void *value);
+
+/**
+ * Kept for older applications; no graphic environment exists.
+ *
+ * @param[in] kind ignored
+ * @param[out] value left unchanged
+ *
+ * @retval PN_UNSUPPORTED_ENV Always.
+ */
 PN_API int PN_get_graphic_env(int kind, void **value);
-/* Accepted and ignored; PN_get_select_button always reports 1. */
+
+/**
+ * Kept for older applications: accepted and ignored.
+ *
+ * @param[in] button ignored
+ *
+ * @retval PN_SUCCESS Always.
+ */
 PN_API int PN_set_select_button(int button);
+
+/**
+ * Reports the select mouse button, which is always button 1.
+ *
+ * @param[out] button 1
+ *
+ * @retval PN_SUCCESS Reported.
+ * @retval PN_INVALID_VALUE @p button is NULL.
+ */
 PN_API int PN_get_select_button(int *button);
+
+/**
+ * Kept for older applications: accepted and ignored.
+ *
+ * @param[in] path ignored
+ *
+ * @retval PN_SUCCESS Always.
+ */
 PN_API int PN_set_charmap_path(const char *path);
+
+/**
+ * Kept for older applications: accepted and ignored.
+ *
+ * @param[in] size ignored
+ *
+ * @retval PN_SUCCESS Always.
+ */
 PN_API int PN_set_keyboard_buffer(int size);
-/* Returns the number of displayed forms. */
+
+/**
+ * Counts the forms that are displayed now.
+ *
+ * @return The number of displayed forms (0 when none). This routine returns no
+ *        PN_ status.
+ */
 PN_API int PN_forms_active(void);
-/* out text (256 bytes): entry kind (1 to 8) of the library's version
-   resource; the key name itself when the entry is missing; empty text when
-   the library has no version resource.  Other kinds: empty text and
-   PN_INVALID_VALUE. */
+
+/**
+ * Reads one entry of the library's version resource: kind 1 CompanyName, 2
+ * FileDescription, 3 FileVersion, 4 InternalName, 5 the legal notice, 6
+ * LegalTrademarks, 7 ProductName, 8 ProductVersion.
+ *
+ * @param[in] kind 1 to 8
+ * @param[out] text buffer of 256 bytes: the value; the key name itself when
+ *                 the entry is missing; empty text when the library has no
+ *                 version resource or the kind is out of range
+ *
+ * @retval PN_SUCCESS Copied (also when the entry or the resource is missing).
+ * @retval PN_INVALID_VALUE @p kind is outside 1 to 8, or @p text is NULL.
+ */
 PN_API int PN_GetVersionInfo(int kind, char *text);
-/* Frees a block that the library handed to the application; none: nothing. */
+
+/**
+ * Frees a block that the library handed to the application (the label array of
+ * PNf_find_by_area()).
+ *
+ * @param[in] block the block; NULL does nothing
+ *
+ * @retval PN_SUCCESS Always.
+ */
 PN_API int PN_free_allocated_memory(void *block);
 
-/* ---- Records ---------------------------------------------------------- */
+/** @} */
 
-/* out colorref: the Win32 colour reference (0x00BBGGRR) of colour code. */
+/* ---- Records ---------------------------------------------------------- */
+/** @defgroup records Records
+ * Colour codes, gadget type names and free labels.
+ * @{ */
+
+/**
+ * Translates a colour code into a Win32 colour reference: codes 0 to 13 are
+ * the fixed colours (PN_OFF_WHITE ... PN_DK_BLUE), 14 to 38 system colours,
+ * PN_RGB_BASE + a colour reference that colour; other codes give black.
+ *
+ * @param[in] color the colour code
+ * @param[out] colorref the colour reference (0x00BBGGRR)
+ *
+ * @retval PN_SUCCESS Translated.
+ * @retval PN_INVALID_VALUE @p colorref is NULL.
+ */
 PN_API int PN_translate_color(int color, unsigned long *colorref);
-/* out name: the name of gadget type (at most size bytes, terminated).
-   Unknown type: empty name and PN_WRONG_GADGET_TYPE. */
+
+/**
+ * Names a gadget type code (from the library's string table).
+ *
+ * @param[in] type a gadget type code (PN_GROUP ... PN_NATIVE_FIELD)
+ * @param[out] name the name, at most @p size bytes with its terminator; empty
+ *                 for an unknown type
+ * @param[in] size size of the @p name buffer, above 0
+ *
+ * @retval PN_SUCCESS Named.
+ * @retval PN_WRONG_GADGET_TYPE Not a gadget type code.
+ * @retval PN_INVALID_VALUE @p name is NULL or @p size is 0 or below.
+ */
 PN_API int PNg_type_to_string(int type, char *name, int size);
-/* out label: the lowest free label at or above the form's next-label counter
-   (kept in the counter).  PN_INVALID_FORM for a bad form. */
+
+/**
+ * Reports a free gadget label: the lowest label not in use at or above the
+ * form's next-label counter, which keeps it (labels 1 to 10 are reserved for
+ * buttons, groups and fields of given roles).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] label the free label
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p label is NULL.
+ */
 PN_API int PNf_get_next_label(Form *form, int *label);
 
-/* ---- Form files --------------------------------------------------------- */
+/** @} */
 
-/* Loads form file file_name (searched on the form path unless it contains
-   '\'; an empty name makes an empty form), builds its gadgets, scales it to
-   the screen and registers it.  out form: the handle, none on failure.
-   Failures: PN_FORM_FILE_NOT_FOUND, PN_FILE_OPEN_ERROR, PN_NOT_A_FORM_FILE
-   (wrong magic, or a file that ends inside a record or is malformed),
-   PN_FORM_FILE_TOO_OLD, PN_FORM_FILE_TOO_NEW, PN_NO_MEMORY. */
+/* ---- Form files --------------------------------------------------------- */
+/** @defgroup formfiles Form files
+ * Loading forms from form files (versions 3 to 8) and deleting them.
+ * @{ */
+
+/**
+ * Loads a form: finds the form file (on the form path, see PN_find_form(),
+ * unless @p file_name contains '\'), reads it whole (form file versions 3 to
+ * 8), builds its gadgets, scales it by the auto-scaling factors and to the
+ * screen, and enters it in the form registry. An empty @p file_name makes an
+ * empty form to be filled with PNg_new(). The form is not displayed.
+ *
+ * @param[in] form_label the application's number for the form, passed to its
+ *                      routines
+ * @param[in] file_name the form file name or path; NULL or "" for an empty
+ *                     form
+ * @param[in] routine the notification routine, called when the user changes a
+ *                   gadget; may be NULL
+ * @param[out] form the new form handle; NULL on failure
+ *
+ * @retval PN_SUCCESS The form is loaded and registered.
+ * @retval PN_FORM_FILE_NOT_FOUND The file is on none of the searched paths.
+ * @retval PN_FILE_OPEN_ERROR The file exists but cannot be opened or read.
+ * @retval PN_NOT_A_FORM_FILE Wrong magic, or the file ends inside a record or
+ *                           is malformed.
+ * @retval PN_FORM_FILE_TOO_OLD A form file version below 3.
+ * @retval PN_FORM_FILE_TOO_NEW A form file version above 8.
+ * @retval PN_NO_MEMORY Memory ran out.
+ * @retval PN_INVALID_VALUE @p form is NULL.
+ */
 PN_API int PNf_new(int form_label, const char *file_name, PN_NotifyRoutine routine, Form **form);
-/* Returns 1 when form with its borders does not fit on a screen of the given
-   size, else 0 (also for a bad form); out factor: the factor that makes it
-   fit (1.0 when it fits). */
+
+/**
+ * Tells whether the form with its borders is too big for a screen of the given
+ * size, and by which factor it would fit.
+ *
+ * @param[in] form the form
+ * @param[in] screen_width screen width in pixels
+ * @param[in] screen_height screen height in pixels
+ * @param[out] factor the factor that makes the form fit, 1.0 when it fits
+ *
+ * @return 1 when the form does not fit, else 0 (also for a form that is not
+ *        registered). This routine returns no PN_ status.
+ */
 PN_API int PNf_needs_initial_downsizing(Form *form, int screen_width, int screen_height, double *factor);
-/* Erases and deletes form with its gadgets and removes it from the registry.
-   PN_INVALID_FORM for a bad form. */
+
+/**
+ * Deletes a form: erases it when displayed, calls its window event routine
+ * with event 5, deletes its gadgets, removes it from the registry and frees
+ * it. The handle is invalid afterwards. Deleting a form from within one of its
+ * own routines is allowed.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Deleted.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_delete(Form *form);
 
-/* ---- Diagnostics ------------------------------------------------------ */
+/** @} */
 
-/* out count: memory blocks the library holds right now (0 after PN_exit). */
+/* ---- Diagnostics ------------------------------------------------------ */
+/** @defgroup diagnostics Diagnostics
+ * Checks for the application's own tests.
+ * @{ */
+
+/**
+ * Counts the memory blocks the library holds now; 0 after PN_exit() means that
+ * nothing leaked.
+ *
+ * @param[out] count the number of blocks
+ *
+ * @retval PN_SUCCESS Counted.
+ * @retval PN_INVALID_VALUE @p count is NULL.
+ */
 PN_API int PN_debug_live_blocks(int *count);
 
-/* ---- Form operations ---------------------------------------------------
- * Every one takes the form first and returns PN_INVALID_FORM for a handle
- * that is not in the registry, PN_INVALID_VALUE for a missing out-parameter
- * or a coordinate or size outside 16 bits.  Form geometry is in screen
- * pixels; the size counts both edges (x high - x low + 1). */
+/** @} */
 
-/* Resets every gadget of the form (PNg_reset on label 0). */
+/* ---- Form operations --------------------------------------------------- */
+/** @defgroup formops Form operations
+ * Every one takes the form first and returns PN_INVALID_FORM for a handle that
+ * is not in the registry, PN_INVALID_VALUE for a missing out-parameter or a
+ * coordinate or size outside 16 bits. Form geometry is in screen pixels; the
+ * size counts both edges (x high - x low + 1).
+ * @{ */
+
+/**
+ * Resets every gadget of the form to its default value and attributes
+ * (PNg_reset() on the root group).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_reset(Form *form);
-/* Form attribute bits.  Setting PN_SAVE_RESTORE also sets PN_SAVE_UNDER and
-   PN_TEMPORARY_WINDOW; leaving out PN_TEMPORARY_WINDOW on a form that has it
-   makes the form permanent first. */
+
+/**
+ * Reports the form attribute bits (PN_SAVE_RESTORE ... PN_TEMPORARY_WINDOW).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] attr the attribute bits
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p attr is NULL.
+ */
 PN_API int PNf_get_attr(Form *form, int *attr);
+
+/**
+ * Sets the form attribute bits. PN_SAVE_RESTORE brings PN_SAVE_UNDER and
+ * PN_TEMPORARY_WINDOW with it; leaving out PN_TEMPORARY_WINDOW on a form that
+ * has it makes the form permanent first (PNf_cvrt_to_perm_win()).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] attr the new attribute bits
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_attr(Form *form, int attr);
-/* Clears PN_TEMPORARY_WINDOW. */
+
+/**
+ * Makes a temporary form permanent (clears PN_TEMPORARY_WINDOW).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_cvrt_to_perm_win(Form *form);
-/* Clear / set PN_NOT_SCALABLE; get reports 1 when the form is scalable. */
+
+/**
+ * Lets the gadgets scale with the form when it is resized (clears
+ * PN_NOT_SCALABLE).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_scaling_on(Form *form);
+
+/**
+ * Keeps the gadgets' geometry when the form is resized (sets PN_NOT_SCALABLE).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_scaling_off(Form *form);
+
+/**
+ * Reports whether the gadgets scale with the form.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] scalable 1 when scalable, else 0
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p scalable is NULL.
+ */
 PN_API int PNf_get_scaling(Form *form, int *scalable);
-/* Set / clear PN_NOT_RESIZABLE and make a displayed form's window again
-   with the matching frame.  Nothing when the window already has that
-   frame.  A form that is not displayed gets the attribute and
-   PN_FORM_NOT_DISPLAYED. */
+
+/**
+ * Gives the form a fixed frame (sets PN_NOT_RESIZABLE); a displayed form's
+ * window is made again with that frame. Nothing happens when the window
+ * already has it.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_FORM_NOT_DISPLAYED The form is not displayed; the attribute is
+ *                              set and the next display uses it.
+ */
 PN_API int PNf_set_resize_off(Form *form);
+
+/**
+ * Gives the form a sizing frame (clears PN_NOT_RESIZABLE); a displayed form's
+ * window is made again with that frame. Nothing happens when the window
+ * already has it.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_FORM_NOT_DISPLAYED The form is not displayed; the attribute is
+ *                              cleared and the next display uses it.
+ */
 PN_API int PNf_set_resize_on(Form *form);
-/* out: x low, y low of the client area. */
+
+/**
+ * Reports the screen location of the form's client area (x low, y low).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] x left edge
+ * @param[out] y top edge
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNf_get_location(Form *form, int *x, int *y);
-/* Moves the form (kept on the screen with its borders); the orig location
-   follows; window event 6.  PN_INVALID_VALUE when the window system refuses
-   the move (the record has moved). */
+
+/**
+ * Moves the form so that its client area starts at (@p x, @p y), kept on the
+ * screen with its borders; the orig location follows, and the window event
+ * routine is called with event 6. The same location again does nothing.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] x new left edge, screen pixels
+ * @param[in] y new top edge, screen pixels
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE A coordinate or the far corner does not fit in 16
+ *                         bits, or the window system refused the move (the
+ *                         record has moved).
+ */
 PN_API int PNf_set_location(Form *form, int x, int y);
-/* out: client width and height. */
+
+/**
+ * Reports the size of the form's client area (both edges counted).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] width width in pixels
+ * @param[out] height height in pixels
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNf_get_size(Form *form, int *width, int *height);
-/* Resizes the form, at least to the system minimum window size; the
-   gadgets scale with it unless PN_NOT_SCALABLE; window event 4.  The same
-   size again does nothing. */
+
+/**
+ * Resizes the form's client area, at least to the system's minimum window
+ * size; the gadgets scale with it unless PN_NOT_SCALABLE is set; the window
+ * event routine is called with event 4. The same size again does nothing.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] width new width in pixels
+ * @param[in] height new height in pixels
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE The size or the far corner does not fit in 16 bits.
+ */
 PN_API int PNf_set_size(Form *form, int width, int height);
-/* Orig location and size: stored only. */
+
+/**
+ * Reports the orig location (the location the form was loaded or last moved
+ * to).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] x left edge
+ * @param[out] y top edge
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNf_get_orig_location(Form *form, int *x, int *y);
+
+/**
+ * Stores the orig location; nothing else changes.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] x left edge
+ * @param[in] y top edge
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE A coordinate does not fit in 16 bits.
+ */
 PN_API int PNf_set_orig_location(Form *form, int x, int y);
+
+/**
+ * Reports the orig size.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] width width
+ * @param[out] height height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNf_get_orig_size(Form *form, int *width, int *height);
+
+/**
+ * Stores the orig size; nothing else changes.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] width width
+ * @param[in] height height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE A dimension does not fit in 16 bits.
+ */
 PN_API int PNf_set_orig_size(Form *form, int width, int height);
-/* Minimum and maximum size; setting one on a displayed form outside it
-   resizes the form to it. */
+
+/**
+ * Reports the minimum size the user can drag the form to.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] width minimum width
+ * @param[out] height minimum height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNf_get_min_size(Form *form, int *width, int *height);
+
+/**
+ * Sets the minimum size the user can drag the form to; a displayed form that
+ * is smaller is resized to it (PNf_set_size()).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] width minimum width
+ * @param[in] height minimum height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE A dimension does not fit in 16 bits.
+ */
 PN_API int PNf_set_min_size(Form *form, int width, int height);
+
+/**
+ * Reports the maximum size the user can drag the form to.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] width maximum width
+ * @param[out] height maximum height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNf_get_max_size(Form *form, int *width, int *height);
+
+/**
+ * Sets the maximum size the user can drag the form to; a displayed form that
+ * is bigger is resized to it (PNf_set_size()).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] width maximum width
+ * @param[in] height maximum height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE A dimension does not fit in 16 bits.
+ */
 PN_API int PNf_set_max_size(Form *form, int width, int height);
-/* out: the frame widths the form's window has or will have. */
+
+/**
+ * Reports the frame widths the form's window has or will have (they depend on
+ * PN_NOT_RESIZABLE, PN_TEMPORARY_WINDOW and the platform).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] top top frame with caption
+ * @param[out] bottom bottom frame
+ * @param[out] left left frame
+ * @param[out] right right frame
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNf_get_border_widths(Form *form, int *top, int *bottom, int *left, int *right);
-/* Collapse (minimise) and uncollapse.  A form not displayed only changes
-   its state.  PN_INVALID_VALUE when the window system refuses. */
+
+/**
+ * Collapses (minimises) the form; the window event routine is called with
+ * event 0 when a visible window was minimised. A form that is not displayed
+ * only records the state and is displayed collapsed later.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE The window system refused; nothing changes.
+ */
 PN_API int PNf_collapse(Form *form);
+
+/**
+ * Restores a collapsed form (maximised again when it was maximised before);
+ * the window event routine is called with event 1 when a window was restored.
+ * A form that is not displayed only records the state.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE The window system refused; nothing changes.
+ */
 PN_API int PNf_uncollapse(Form *form);
+
+/**
+ * Reports whether the form is collapsed.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] collapsed PN_DISPLAY_COLLAPSED when collapsed, else 0
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p collapsed is NULL.
+ */
 PN_API int PNf_is_collapsed(Form *form, int *collapsed);
-/* Location of the collapse icon. */
+
+/**
+ * Reports the location of the form's collapse icon.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] x left edge
+ * @param[out] y top edge
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNf_get_collapse_location(Form *form, int *x, int *y);
+
+/**
+ * Stores the location of the form's collapse icon.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] x left edge
+ * @param[in] y top edge
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE A coordinate does not fit in 16 bits.
+ */
 PN_API int PNf_set_collapse_location(Form *form, int x, int y);
-/* out file name: the collapse icon's symbol file ("" when none; the buffer
-   must hold it); out index: its symbol index. */
+
+/**
+ * Reports the symbol file and index of the form's collapse icon.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] file_name the symbol file name ("" when none); the buffer must
+ *                      hold it
+ * @param[out] index the symbol index
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNf_get_collapse_symbol(Form *form, char *file_name, int *index);
-/* Stores the collapse icon's symbol file and index (0 to 255) and loads
-   it.  PN_SYMBOL_FILE_NOT_FOUND for an empty name or a file on none of the
-   symbol paths. */
+
+/**
+ * Sets the collapse icon: stores the symbol file name and index and loads the
+ * symbol (the file is searched on the symbol path).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] file_name the symbol file name
+ * @param[in] index the symbol index, 0 to 255
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_SYMBOL_FILE_NOT_FOUND @p file_name is empty or on none of the
+ *                                 symbol paths.
+ * @retval PN_INVALID_VALUE @p index is outside 0 to 255.
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
 PN_API int PNf_set_collapse_symbol(Form *form, const char *file_name, int index);
-/* The window title; the length counts the terminator. */
+
+/**
+ * Sets the form's title, also on its window when it has one.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] text the title (NULL: empty)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_MEMORY Memory ran out; the title is unchanged.
+ */
 PN_API int PNf_SetTitlebarText(Form *form, const char *text);
+
+/**
+ * Copies the form's title.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] text the title; the buffer must hold PNf_GetTitlebarTextLen()
+ *                 bytes
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p text is NULL.
+ */
 PN_API int PNf_GetTitlebarText(Form *form, char *text);
+
+/**
+ * Reports the size of buffer that PNf_GetTitlebarText() needs.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] length the title length plus 1
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
 PN_API int PNf_GetTitlebarTextLen(Form *form, int *length);
-/* The title shown while collapsed; length 0 when there is none, else the
-   length with its terminator. */
+
+/**
+ * Sets the title shown while the form is collapsed; a minimised window shows
+ * it at once.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] text the title (NULL: empty)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_MEMORY Memory ran out; the title is unchanged.
+ */
 PN_API int PNf_set_collapsed_title(Form *form, const char *text);
+
+/**
+ * Copies the collapsed title (empty text when none was ever set).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] text the title; the buffer must hold
+ *                 PNf_get_collapsed_title_len() bytes (at least 1)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p text is NULL.
+ */
 PN_API int PNf_get_collapsed_title(Form *form, char *text);
+
+/**
+ * Reports the length of the collapsed title.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] length 0 when none was ever set, else the length plus 1
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
 PN_API int PNf_get_collapsed_title_len(Form *form, int *length);
-/* Description lines.  An index outside the lines: PN_INVALID_ROW.  Setting
-   beyond the last line adds empty lines up to it. */
+
+/**
+ * Reports the number of description lines of the form.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] count the number of lines
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p count is NULL.
+ */
 PN_API int PNf_get_num_description_rows(Form *form, int *count);
+
+/**
+ * Copies one description line.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] index the line, from 0
+ * @param[out] text the line; the buffer must hold PNf_get_description_len()
+ *                 bytes
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p text is NULL.
+ * @retval PN_INVALID_ROW @p index is below 0 or not below the line count.
+ */
 PN_API int PNf_get_description(Form *form, int index, char *text);
+
+/**
+ * Reports the size of buffer that PNf_get_description() needs.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] index the line, from 0
+ * @param[out] length the line length plus 1
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ * @retval PN_INVALID_ROW @p index is below 0 or not below the line count.
+ */
 PN_API int PNf_get_description_len(Form *form, int index, int *length);
+
+/**
+ * Sets one description line; an index beyond the last line adds empty lines up
+ * to it.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] index the line, from 0
+ * @param[in] text the line (NULL: empty)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_ROW @p index is below 0 or 32767 or more (the line count
+ *                       is kept in 16 bits).
+ * @retval PN_NO_MEMORY Memory ran out; nothing changes.
+ */
 PN_API int PNf_set_description(Form *form, int index, const char *text);
-/* The application's number for the form and its pointer. */
+
+/**
+ * Reports the application's number for the form.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] label the form label
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p label is NULL.
+ */
 PN_API int PNf_get_label(Form *form, int *label);
+
+/**
+ * Sets the application's number for the form (passed to its routines).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the form label
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_label(Form *form, int label);
+
+/**
+ * Reports the application's pointer kept with the form.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] pointer the pointer, NULL when never set
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p pointer is NULL.
+ */
 PN_API int PNf_get_user_pointer(Form *form, void **pointer);
+
+/**
+ * Keeps an application pointer with the form; the library never uses it.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] pointer the pointer
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_user_pointer(Form *form, void *pointer);
-/* out name: the form file name without its directory. */
+
+/**
+ * Copies the form's name: its form file name without directory ("" for a form
+ * made with an empty name).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] name the name; 256 bytes are always enough for a file name
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p name is NULL.
+ */
 PN_API int PNf_get_name(Form *form, char *name);
-/* Background colour code (no repaint). */
+
+/**
+ * Reports the form's background colour code.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] color the colour code
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p color is NULL.
+ */
 PN_API int PNf_get_color(Form *form, int *color);
+
+/**
+ * Sets the form's background colour code (painted at the next repaint).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] color the colour code (see PN_translate_color())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_color(Form *form, int color);
-/* get always reports screen 0; set is accepted and ignored. */
+
+/**
+ * Reports the form's screen, which is always screen 0.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] screen 0
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p screen is NULL.
+ */
 PN_API int PNf_get_screen(Form *form, int *screen);
+
+/**
+ * Kept for older applications: accepted and ignored.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] screen ignored
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_screen(Form *form, int screen);
-/* Stores the window level; PN_NO_WINDOW unless the form is displayed. */
+
+/**
+ * Stores the window level of a displayed form.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] level the level
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_WINDOW The form is not displayed in a window of its own.
+ */
 PN_API int PNf_set_window_level(Form *form, int level);
-/* out window: the form's window (before the first display the library's
-   hidden top window); PN_FORM_NOT_DISPLAYED when there is none. */
+
+/**
+ * Reports the form's window (HWND): its own once displayed, before that the
+ * library's hidden top window.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] window the window handle
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p window is NULL.
+ * @retval PN_FORM_NOT_DISPLAYED There is no window at all.
+ */
 PN_API int PNf_get_window(Form *form, void **window);
-/* out: 1 when the form has a window of its own and is displayed. */
+
+/**
+ * Reports whether the form is displayed in a window of its own.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] displayed 1 when displayed, else 0
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p displayed is NULL.
+ */
 PN_API int PNf_is_displayed(Form *form, int *displayed);
-/* Keyboard sequencing on / off; get reports 1 when on. */
+
+/**
+ * Turns keyboard sequencing (moving between gadgets with the keyboard) on.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_seq_on(Form *form);
+
+/**
+ * Turns keyboard sequencing off.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_seq_off(Form *form);
+
+/**
+ * Reports whether keyboard sequencing is on.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] on 1 when on, else 0
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p on is NULL.
+ */
 PN_API int PNf_get_seq(Form *form, int *on);
-/* Gadget where sequencing starts on display.  Setting stores the label and
-   returns PN_NO_SUCH_GADGET when no gadget has it. */
+
+/**
+ * Reports the gadget where sequencing starts when the form is displayed.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] label its label
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p label is NULL.
+ */
 PN_API int PNf_get_start_seq(Form *form, int *label);
+
+/**
+ * Sets the gadget where sequencing starts when the form is displayed; the
+ * label is stored even when no gadget has it yet.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET No gadget has the label (it is stored anyway).
+ */
 PN_API int PNf_set_start_seq(Form *form, int label);
-/* Makes button label the default, focus and current default button.
-   PN_NO_SUCH_GADGET, or PN_WRONG_GADGET_TYPE when it is no button. */
+
+/**
+ * Makes a button the form's default button (the one Enter presses), its focus
+ * gadget and current default button.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the button label
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET No gadget has the label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_BUTTON.
+ */
 PN_API int PNf_SetDefaultButton(Form *form, int label);
-/* out label: the current default button; -1 and PN_NO_SUCH_GADGET when
-   there is none. */
+
+/**
+ * Reports the current default button.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] label its label, -1 when there is none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p label is NULL.
+ * @retval PN_NO_SUCH_GADGET There is no default button (@p label is -1).
+ */
 PN_API int PNf_GetDefaultButton(Form *form, int *label);
-/* out label: the first gadget below group (0: the whole form) within
-   tolerance of (x, y) that no call since the last reset (reset above 0)
-   returned.  PN_NO_SUCH_GROUP for an unknown group label,
-   PN_NO_SUCH_GADGET when nothing (more) is there. */
+
+/**
+ * Hit-tests the gadgets below a group at a point. Repeated calls with @p reset
+ * 0 step through gadgets that lie over one another: a gadget that a call since
+ * the last reset returned is skipped. Lines and outline rectangles are hit on
+ * their strokes, bezels on their edges, other gadgets anywhere in their
+ * rectangle widened by @p tolerance.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] group_label the group to search (0: the whole form)
+ * @param[in] x point, form client pixels
+ * @param[in] y point, form client pixels
+ * @param[in] tolerance reach around each gadget, pixels
+ * @param[out] label the gadget found
+ * @param[in] reset above 0: forget the gadgets returned before
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p label is NULL.
+ * @retval PN_NO_SUCH_GROUP No gadget has @p group_label.
+ * @retval PN_NO_SUCH_GADGET Nothing (more) is at the point.
+ * @retval PN_NO_MEMORY The list of gadgets found could not grow.
+ */
 PN_API int PNf_find_by_point(Form *form, int group_label, int x, int y, int tolerance, int *label, int reset);
-/* PNf_find_by_point with tolerance 1 and reset. */
+
+/**
+ * PNf_find_by_point() with tolerance 1 and reset: the first gadget at the
+ * point.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] group_label the group to search (0: the whole form)
+ * @param[in] x point, form client pixels
+ * @param[in] y point, form client pixels
+ * @param[out] label the gadget found
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p label is NULL.
+ * @retval PN_NO_SUCH_GROUP No gadget has @p group_label.
+ * @retval PN_NO_SUCH_GADGET Nothing is at the point.
+ * @retval PN_NO_MEMORY The list of gadgets found could not grow.
+ */
 PN_API int PNf_find_gadget(Form *form, int group_label, int x, int y, int *label);
-/* out labels: the gadgets below the group lying wholly inside the area, in
-   slot order; free the array with PN_free_allocated_memory.  out count 0
-   (and labels untouched) when none.  PN_NO_SUCH_GADGET, PN_NO_SUCH_GROUP
-   when the label is no group, PN_NO_MEMORY. */
+
+/**
+ * Lists the gadgets below a group that lie wholly inside an area, in slot
+ * order, depth first (groups are searched, not listed). The library allocates
+ * the array; free it with PN_free_allocated_memory().
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] group_label the group to search (0: the whole form)
+ * @param[in] x1 left edge of the area
+ * @param[in] y1 top edge
+ * @param[in] x2 right edge
+ * @param[in] y2 bottom edge
+ * @param[out] count how many labels were found (0: @p labels is left
+ *                  untouched)
+ * @param[out] labels the array of labels
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ * @retval PN_NO_SUCH_GADGET No gadget has @p group_label.
+ * @retval PN_NO_SUCH_GROUP @p group_label names no group.
+ * @retval PN_NO_MEMORY The array could not be allocated.
+ */
 PN_API int PNf_find_by_area(Form *form, int group_label, int x1, int y1, int x2, int y2, int *count, int **labels);
-/* The form's routines: stored and handed back. */
+
+/**
+ * Sets the form's notification routine: called with (form label, gadget label,
+ * value, form) when the user changes a gadget.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] routine the routine (PN_NotifyRoutine), NULL for none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_notification_routine(Form *form, PN_NotifyRoutine routine);
+
+/**
+ * Reports the form's notification routine: called with (form label, gadget
+ * label, value, form) when the user changes a gadget.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] routine the routine, NULL when none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
 PN_API int PNf_get_notification_routine(Form *form, PN_NotifyRoutine *routine);
+
+/**
+ * Sets the form's initial notification routine: called for gadgets with
+ * PN_INITIAL_NOTIFY when the form is displayed.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] routine the routine (PN_NotifyRoutine), NULL for none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_initial_notification_routine(Form *form, PN_NotifyRoutine routine);
+
+/**
+ * Reports the form's initial notification routine: called for gadgets with
+ * PN_INITIAL_NOTIFY when the form is displayed.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] routine the routine, NULL when none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
 PN_API int PNf_get_initial_notification_routine(Form *form, PN_NotifyRoutine *routine);
+
+/**
+ * Sets the form's button intercept routine (stored and handed back).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] routine the routine (PN_Routine), NULL for none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_button_intercept_routine(Form *form, PN_Routine routine);
+
+/**
+ * Reports the form's button intercept routine (stored and handed back).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] routine the routine, NULL when none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
 PN_API int PNf_get_button_intercept_routine(Form *form, PN_Routine *routine);
+
+/**
+ * Sets the form's button event routine (stored and handed back).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] routine the routine (PN_Routine), NULL for none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_button_event_routine(Form *form, PN_Routine routine);
+
+/**
+ * Reports the form's button event routine (stored and handed back).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] routine the routine, NULL when none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
 PN_API int PNf_get_button_event_routine(Form *form, PN_Routine *routine);
+
+/**
+ * Sets the form's window event routine: called with (form label, event, form)
+ * for events 0 collapsed, 1 uncollapsed, 2 painted, 3 displayed, 4 resized, 5
+ * being deleted, 6 moved, 7 maximised, 8 restored, 9 closed by the user.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] routine the routine (PN_WindowEventRoutine), NULL for none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_window_event_routine(Form *form, PN_WindowEventRoutine routine);
+
+/**
+ * Reports the form's window event routine: called with (form label, event,
+ * form) for events 0 collapsed, 1 uncollapsed, 2 painted, 3 displayed, 4
+ * resized, 5 being deleted, 6 moved, 7 maximised, 8 restored, 9 closed by the
+ * user.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[out] routine the routine, NULL when none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
 PN_API int PNf_get_window_event_routine(Form *form, PN_WindowEventRoutine *routine);
+
+/**
+ * Sets the form's window icon routine (stored).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] routine the routine, NULL for none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
 PN_API int PNf_set_window_icon_routine(Form *form, PN_Routine routine);
 
-/* ---- Gadget operations -------------------------------------------------
+/** @} */
+
+/* ---- Gadget operations ------------------------------------------------- */
+/** @defgroup gadgetops Gadget operations
  * Every one takes (form, label) first: PN_INVALID_FORM for a bad form,
  * PN_NO_SUCH_GADGET for a label not on it, PN_INVALID_VALUE for a missing
- * out-parameter.  Label 0 is the form's root group.  On a group an
- * operation marked "group" applies to each member unless the group's
- * pass-off flag is set; members' errors are dropped.  Operations limited to
- * some types return PN_WRONG_GADGET_TYPE for the others.  Gadget geometry
- * is in form client pixels; the size counts both edges. */
+ * out-parameter. Label 0 is the form's root group. On a group an operation
+ * marked "group" applies to each member unless the group's pass-off flag is
+ * set; members' errors are dropped. Operations limited to some types return
+ * PN_WRONG_GADGET_TYPE for the others. Gadget geometry is in form client
+ * pixels; the size counts both edges.
+ * @{ */
 
-/* The record of PNg_set_standard_variables.  A NULL help topic, command or
-   font name leaves the gadget's own; a NULL text makes it empty. */
+/** The record of PNg_set_standard_variables(): everything a gadget is given
+ *  at once.  A NULL help topic, command or font name leaves the gadget's
+ *  own; a NULL text makes it empty. */
 typedef struct PN_StandardVariables {
     double value;
     float point_size;
@@ -426,191 +1766,1691 @@ typedef struct PN_StandardVariables {
     int16_t x_low, y_low, x_high, y_high;
     uint8_t off_symbol_index, on_symbol_index;
 } PN_StandardVariables;
+/** @var PN_StandardVariables::value
+ *  value and default value
+ *  @var PN_StandardVariables::point_size
+ *  font size in points
+ *  @var PN_StandardVariables::attributes
+ *  attribute bits and default attribute bits (PN_NOT_DISPLAYED ...)
+ *  @var PN_StandardVariables::next_in_seq
+ *  label of the next gadget in keyboard sequence
+ *  @var PN_StandardVariables::text
+ *  the text (NULL: empty)
+ *  @var PN_StandardVariables::help_topic
+ *  the help topic (NULL: unchanged)
+ *  @var PN_StandardVariables::command
+ *  the command (NULL: unchanged)
+ *  @var PN_StandardVariables::font_name
+ *  the font (or symbol file) name (NULL: unchanged)
+ *  @var PN_StandardVariables::user_pointer
+ *  the application's pointer
+ *  @var PN_StandardVariables::off_color
+ *  off colour code
+ *  @var PN_StandardVariables::on_color
+ *  on colour code
+ *  @var PN_StandardVariables::off_color2
+ *  second off colour code
+ *  @var PN_StandardVariables::on_color2
+ *  second on colour code
+ *  @var PN_StandardVariables::x_low
+ *  left edge, form client pixels
+ *  @var PN_StandardVariables::y_low
+ *  top edge
+ *  @var PN_StandardVariables::x_high
+ *  right edge (inclusive)
+ *  @var PN_StandardVariables::y_high
+ *  bottom edge (inclusive)
+ *  @var PN_StandardVariables::off_symbol_index
+ *  off (plain) symbol index
+ *  @var PN_StandardVariables::on_symbol_index
+ *  on symbol index */
 
-/* Makes a gadget of type with label in the root group.  PN_LABEL_IN_USE
-   (0 included), PN_WRONG_GADGET_TYPE for an unknown type or a label kept
-   for another type (1-6 buttons, 7 a group, 9-10 fields), PN_NO_MEMORY. */
+/**
+ * Makes a gadget of @p type with @p label in the form's root group, with its
+ * type's initial values. It is neither finished (PNg_activate()) nor displayed
+ * (PNg_display()) yet.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] type a gadget type code (PN_GROUP ... PN_NATIVE_FIELD)
+ * @param[in] label the new label, not 0 and not in use on the form
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_LABEL_IN_USE The label is 0 or already in use.
+ * @retval PN_WRONG_GADGET_TYPE An unknown type, or a label kept for another
+ *                             type (1 to 6 buttons, 7 a group, 9 and 10
+ *                             fields).
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
 PN_API int PNg_new(Form *form, int type, int label);
-/* Deletes the gadget and gives its label back; a group is kept and its
-   members deleted (group). */
+
+/**
+ * Deletes the gadget (erased first when drawn) and gives its label back; on a
+ * group the group stays and its members are deleted.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_delete(Form *form, int label);
+
+/**
+ * Reports the gadget's type code.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] type the type code
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p type is NULL.
+ */
 PN_API int PNg_get_type(Form *form, int label, int *type);
-/* Attribute bits (no redraw); group; a multi-column field's columns too. */
+
+/**
+ * Reports the gadget's attribute bits (PN_NOT_DISPLAYED ... PN_TEXT_GADGET).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] attr the attribute bits
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p attr is NULL.
+ */
 PN_API int PNg_get_attr(Form *form, int label, int *attr);
+
+/**
+ * Sets the gadget's attribute bits without redrawing; on a group each member's
+ * (unless passed off), on a multi-column field its columns' too.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] attr the attribute bits
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_attr(Form *form, int label, int attr);
-/* The application's pointer; set: group. */
+
+/**
+ * Reports the application's pointer kept with the gadget.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] pointer the pointer, NULL when never set
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p pointer is NULL.
+ */
 PN_API int PNg_get_user_pointer(Form *form, int label, void **pointer);
+
+/**
+ * Keeps an application pointer with the gadget (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] pointer the pointer
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_user_pointer(Form *form, int label, void *pointer);
-/* Location and size (truncated for the int forms); a group reports the box
-   of its members. */
+
+/**
+ * Reports the gadget's low corner, truncated to whole pixels; a group reports
+ * the box of its members.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] x left edge, form client pixels
+ * @param[out] y top edge
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNg_get_location(Form *form, int label, int *x, int *y);
+
+/**
+ * Reports the gadget's low corner as kept (in doubles); a group reports the
+ * box of its members.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] x left edge, form client pixels
+ * @param[out] y top edge
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNg_get_dlocation(Form *form, int label, double *x, double *y);
+
+/**
+ * Reports the gadget's size in whole pixels (both edges counted); a group
+ * reports the box of its members.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] width width
+ * @param[out] height height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNg_get_size(Form *form, int label, int *width, int *height);
+
+/**
+ * Reports the gadget's size as kept (in doubles).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] width width
+ * @param[out] height height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNg_get_dsize(Form *form, int label, double *width, double *height);
-/* Moves the gadget by whole pixels to (x, y); a group moves its members. */
+
+/**
+ * Moves the gadget by whole pixels so that its low corner is (@p x, @p y); a
+ * group moves its members; windows and companion gadgets follow.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] x new left edge, form client pixels
+ * @param[in] y new top edge
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_location(Form *form, int label, int x, int y);
-/* New size from the low corner; group.  PN_WRONG_GADGET_TYPE for a native
-   field. */
+
+/**
+ * Resizes the gadget from its low corner (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] width new width (both edges counted)
+ * @param[in] height new height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE A PN_NATIVE_FIELD.
+ */
 PN_API int PNg_set_size(Form *form, int label, int width, int height);
-/* Multiplies the gadget's coordinates by the factors (every member of a
-   group, whatever its pass-off flag). */
+
+/**
+ * Multiplies the gadget's coordinates by the factors (every member of a group,
+ * whatever its pass-off flag); a width or height that would vanish stays 1
+ * pixel.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] x_factor horizontal factor
+ * @param[in] y_factor vertical factor
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_adjust_size(Form *form, int label, double x_factor, double y_factor);
-/* The value (a field: its text as a number); set: group. */
+
+/**
+ * Reports the gadget's value; a PN_FIELD reports its text converted to a
+ * number.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] value the value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p value is NULL.
+ * @retval PN_NO_MEMORY A field's text could not be copied.
+ */
 PN_API int PNg_get_value(Form *form, int label, double *value);
+
+/**
+ * Sets the gadget's value (on a group or multi-column field: each member).
+ * Value gadgets clamp it to their range and redraw; toggles, checklists and
+ * buttons take it as their state; the value is passed on to the pass-data
+ * gadget.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] value the new value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_value(Form *form, int label, double value);
-/* State: the value as an int; set makes it 1.0 for non-zero, else 0.0. */
+
+/**
+ * Reports the gadget's value truncated to an integer.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] state the state
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p state is NULL.
+ */
 PN_API int PNg_get_state(Form *form, int label, int *state);
+
+/**
+ * Sets the value to 1.0 for a non-zero @p state, else 0.0, redrawing a drawn
+ * gadget; in a single-select group the other members go off.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] state non-zero: on
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_state(Form *form, int label, int state);
+
+/**
+ * PNg_set_state() with 1.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_state_on(Form *form, int label);
+
+/**
+ * PNg_set_state() with 0.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_state_off(Form *form, int label);
-/* The value that a reset returns to; set: group. */
+
+/**
+ * Reports the value that a reset returns to.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] value the default value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p value is NULL.
+ */
 PN_API int PNg_get_default_value(Form *form, int label, double *value);
+
+/**
+ * Sets the value that a reset returns to (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] value the default value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_default_value(Form *form, int label, double value);
-/* Returns value and attributes to their defaults; group. */
+
+/**
+ * Returns the gadget's value and attributes to their defaults, redrawing it
+ * (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_reset(Form *form, int label);
-/* The text (a field: its active row); the buffer must hold the length that
-   PNg_get_text_length reports (terminator included). */
+
+/**
+ * Copies the gadget's text (a field: its active row; a multi-column field: the
+ * active row of its active column).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] text the text; the buffer must hold PNg_get_text_length() bytes
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p text is NULL.
+ * @retval PN_NO_MEMORY The text could not be copied.
+ */
 PN_API int PNg_get_text(Form *form, int label, char *text);
+
+/**
+ * The same as PNg_get_text().
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] text the text; the buffer must hold PNg_get_off_text_length()
+ *                 bytes
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p text is NULL.
+ * @retval PN_NO_MEMORY The text could not be copied.
+ */
 PN_API int PNg_get_off_text(Form *form, int label, char *text);
+
+/**
+ * Reports the size of buffer that PNg_get_text() needs.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] length the text length plus 1
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ * @retval PN_NO_MEMORY The text could not be measured.
+ */
 PN_API int PNg_get_text_length(Form *form, int label, int *length);
+
+/**
+ * The same as PNg_get_text_length().
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] length the text length plus 1
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ * @retval PN_NO_MEMORY The text could not be measured.
+ */
 PN_API int PNg_get_off_text_length(Form *form, int label, int *length);
-/* Replaces the text (NULL: empty; a field: its active row) and passes it
-   on. */
+
+/**
+ * Replaces the gadget's text (a field: its active row) and passes it on to the
+ * pass-data gadget.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] text the text (NULL: empty)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_NO_MEMORY Memory ran out; the text is unchanged.
+ * @retval PN_WRONG_GADGET_TYPE A field whose control cannot take the text (no
+ *                             field control in this build).
+ */
 PN_API int PNg_set_text(Form *form, int label, const char *text);
+
+/**
+ * The same as PNg_set_text().
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] text the text (NULL: empty)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_NO_MEMORY Memory ran out; the text is unchanged.
+ * @retval PN_WRONG_GADGET_TYPE A field whose control cannot take the text (no
+ *                             field control in this build).
+ */
 PN_API int PNg_set_off_text(Form *form, int label, const char *text);
-/* A toggle's on text. */
+
+/**
+ * Copies a toggle's on text.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] text the text; the buffer must hold PNg_get_on_text_length()
+ *                 bytes
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p text is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_TOGGLE.
+ */
 PN_API int PNg_get_on_text(Form *form, int label, char *text);
+
+/**
+ * Reports the size of buffer that PNg_get_on_text() needs.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] length the on text length plus 1
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_TOGGLE.
+ */
 PN_API int PNg_get_on_text_length(Form *form, int label, int *length);
+
+/**
+ * Replaces a toggle's on text and redraws a drawn toggle.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] text the text (NULL: empty)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_TOGGLE.
+ * @retval PN_NO_MEMORY Memory ran out; the text is unchanged.
+ */
 PN_API int PNg_set_on_text(Form *form, int label, const char *text);
-/* Colour codes (no redraw); set: group. */
+
+/**
+ * Reports the gadget's off colour code.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] color the colour code
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p color is NULL.
+ */
 PN_API int PNg_get_off_color(Form *form, int label, int *color);
+
+/**
+ * Sets the gadget's off colour code without redrawing (on a group: each
+ * member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] color the colour code (see PN_translate_color())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_off_color(Form *form, int label, int color);
+
+/**
+ * Reports the gadget's on colour code.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] color the colour code
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p color is NULL.
+ */
 PN_API int PNg_get_on_color(Form *form, int label, int *color);
+
+/**
+ * Sets the gadget's on colour code without redrawing (on a group: each
+ * member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] color the colour code (see PN_translate_color())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_on_color(Form *form, int label, int color);
+
+/**
+ * Reports the gadget's colour (its off colour) code.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] color the colour code
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p color is NULL.
+ */
 PN_API int PNg_get_color(Form *form, int label, int *color);
+
+/**
+ * Sets the gadget's colour (its off colour) code without redrawing (on a
+ * group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] color the colour code (see PN_translate_color())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_color(Form *form, int label, int color);
+
+/**
+ * Reports the gadget's second off colour code.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] color the colour code
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p color is NULL.
+ */
 PN_API int PNg_get_off_color2(Form *form, int label, int *color);
+
+/**
+ * Reports the gadget's second on colour code.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] color the colour code
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p color is NULL.
+ */
 PN_API int PNg_get_on_color2(Form *form, int label, int *color);
+
+/**
+ * Reports the gadget's erase colour code.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] color the colour code
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p color is NULL.
+ */
 PN_API int PNg_get_erase_color(Form *form, int label, int *color);
+
+/**
+ * Sets the gadget's erase colour code without redrawing (on a group: each
+ * member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] color the colour code (see PN_translate_color())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_erase_color(Form *form, int label, int color);
-/* Text style and justification bytes; set: group.  The line depth is the
-   text style byte, without group propagation. */
+
+/**
+ * Reports the gadget's text style byte.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] style the text style
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p style is NULL.
+ */
 PN_API int PNg_get_text_style(Form *form, int label, int *style);
+
+/**
+ * Sets the gadget's text style byte (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] style the text style
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_text_style(Form *form, int label, int style);
+
+/**
+ * Reports the line depth, kept in the text style byte.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] depth the line depth
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p depth is NULL.
+ */
 PN_API int PNg_get_line_depth(Form *form, int label, int *depth);
+
+/**
+ * Sets the line depth, kept in the text style byte (no group propagation).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] depth the line depth
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_line_depth(Form *form, int label, int depth);
+
+/**
+ * Reports the gadget's justification byte.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] justification the justification
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p justification is NULL.
+ */
 PN_API int PNg_get_justification(Form *form, int label, int *justification);
+
+/**
+ * Sets the gadget's justification byte (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] justification the justification
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_justification(Form *form, int label, int justification);
-/* Lines and rectangles; set: group. */
+
+/**
+ * Reports the line weight of a line or rectangle.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] weight the line weight
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p weight is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither PN_LINE nor PN_RECT.
+ */
 PN_API int PNg_get_line_weight(Form *form, int label, int *weight);
+
+/**
+ * Sets the line weight (a byte) of a line or rectangle (on a group: each
+ * member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] weight the line weight
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither PN_LINE nor PN_RECT (a
+ *                             group: never).
+ */
 PN_API int PNg_set_line_weight(Form *form, int label, int weight);
+
+/**
+ * Reports the line style of a line or rectangle.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] style the line style
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p style is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither PN_LINE nor PN_RECT.
+ */
 PN_API int PNg_get_line_style(Form *form, int label, int *style);
+
+/**
+ * Sets the line style of a line or rectangle (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] style the line style
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither PN_LINE nor PN_RECT (a
+ *                             group: never).
+ */
 PN_API int PNg_set_line_style(Form *form, int label, int style);
-/* A rectangle's style (1 three-dimensional, 2 filled); rectangles only. */
+
+/**
+ * Reports a rectangle's style: 1 three-dimensional, 2 filled, other values
+ * plain.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] style the style
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p style is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_RECT.
+ */
 PN_API int PNrect_get_style(Form *form, int label, int *style);
+
+/**
+ * Sets a rectangle's style: 1 three-dimensional, 2 filled, other values plain.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] style the style
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_RECT.
+ */
 PN_API int PNrect_set_style(Form *form, int label, int style);
-/* Value gadgets (slider, dial, gauge, scroll bar, spin); set: group. */
+
+/**
+ * Reports the orientation of a slider, dial, gauge, scroll bar or spin (a
+ * dial: its direction).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] orientation the orientation
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p orientation is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a slider, dial, gauge, scroll
+ *                             bar or spin.
+ */
 PN_API int PNg_get_orientation(Form *form, int label, int *orientation);
+
+/**
+ * Sets the orientation of a slider, dial, gauge, scroll bar or spin (on a
+ * group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] orientation the orientation
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a slider, dial, gauge, scroll
+ *                             bar or spin (a group: never).
+ */
 PN_API int PNg_set_orientation(Form *form, int label, int orientation);
-/* Dials (tick count) and gauges. */
+
+/**
+ * Reports a dial's tick count or a gauge's minor increments.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] count the count
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p count is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither PN_DIAL nor PN_GAUGE.
+ */
 PN_API int PNg_get_minor_increments(Form *form, int label, int *count);
+
+/**
+ * Sets a dial's tick count or a gauge's minor increments (on a group: each
+ * member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] count the count
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither PN_DIAL nor PN_GAUGE (a
+ *                             group: never).
+ */
 PN_API int PNg_set_minor_increments(Form *form, int label, int count);
-/* Sliders and dials: 0 becomes 1.0, a negative increment its size. */
+
+/**
+ * Reports the increment of a slider or dial.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] increment the increment
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p increment is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither PN_SLIDER nor PN_DIAL.
+ */
 PN_API int PNg_get_increment(Form *form, int label, float *increment);
+
+/**
+ * Sets the increment of a slider or dial (on a group: each member); 0 becomes
+ * 1.0 and a negative increment its size.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] increment the increment
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither PN_SLIDER nor PN_DIAL (a
+ *                             group: never).
+ */
 PN_API int PNg_set_increment(Form *form, int label, double increment);
-/* Sliders and dials: value width (0 to 15, else PN_INVALID_VALUE) and
-   decimals. */
+
+/**
+ * Reports how a slider or dial shows its value.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] width the value width
+ * @param[out] decimals the decimals
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither PN_SLIDER nor PN_DIAL.
+ */
 PN_API int PNg_get_value_format(Form *form, int label, int *width, int *decimals);
+
+/**
+ * Sets how a slider or dial shows its value (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] width the value width, 0 to 15
+ * @param[in] decimals the decimals, 0 to 255
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE A width outside 0 to 15 or decimals outside 0 to
+ *                         255.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither PN_SLIDER nor PN_DIAL (a
+ *                             group: never).
+ */
 PN_API int PNg_set_value_format(Form *form, int label, int width, int decimals);
-/* Value gadgets: display flags and the routine called while dragging. */
+
+/**
+ * Reports the display flags of a slider, dial, gauge, scroll bar or spin.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] flags the display flags
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p flags is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a slider, dial, gauge, scroll
+ *                             bar or spin.
+ */
 PN_API int PNg_get_display(Form *form, int label, int *flags);
+
+/**
+ * Sets the display flags of a slider, dial, gauge, scroll bar or spin (on a
+ * group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] flags the display flags
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a slider, dial, gauge, scroll
+ *                             bar or spin (a group: never).
+ */
 PN_API int PNg_set_display(Form *form, int label, int flags);
+
+/**
+ * Reports the routine that a slider, dial, gauge, scroll bar or spin calls
+ * while the user drags it.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] routine the routine, NULL when none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a slider, dial, gauge, scroll
+ *                             bar or spin.
+ */
 PN_API int PNg_get_continuous_routine(Form *form, int label, PN_NotifyRoutine *routine);
+
+/**
+ * Sets the routine that a slider, dial, gauge, scroll bar or spin calls while
+ * the user drags it (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] routine the routine, NULL for none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a slider, dial, gauge, scroll
+ *                             bar or spin (a group: never).
+ */
 PN_API int PNg_set_continuous_routine(Form *form, int label, PN_NotifyRoutine routine);
-/* Value gadgets and fields.  A new high value lowers a value above it, a
-   new low value raises a value below it. */
+
+/**
+ * Reports the low end of the gadget's range.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] value the low value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p value is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a slider, dial, gauge, scroll
+ *                             bar or spin, PN_FIELD or PN_NATIVE_FIELD.
+ */
 PN_API int PNg_get_low_value(Form *form, int label, double *value);
+
+/**
+ * Sets the low end of the gadget's range; a value below it is raised to it.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] value the low value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a slider, dial, gauge, scroll
+ *                             bar or spin, PN_FIELD or PN_NATIVE_FIELD.
+ */
 PN_API int PNg_set_low_value(Form *form, int label, double value);
+
+/**
+ * Reports the high end of the gadget's range.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] value the high value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p value is NULL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a slider, dial, gauge, scroll
+ *                             bar or spin, PN_FIELD or PN_NATIVE_FIELD.
+ */
 PN_API int PNg_get_high_value(Form *form, int label, double *value);
+
+/**
+ * Sets the high end of the gadget's range; a value above it is lowered to it.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] value the high value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a slider, dial, gauge, scroll
+ *                             bar or spin, PN_FIELD or PN_NATIVE_FIELD.
+ */
 PN_API int PNg_set_high_value(Form *form, int label, double value);
-/* Keyboard sequence and tab-group links; get reports -1 for none.  Setting
-   the next in sequence needs both gadgets; setting the next in tab group to
-   a label that does not exist changes nothing. */
+
+/**
+ * Reports the next gadget in keyboard sequence.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] next its label, -1 when none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p next is NULL.
+ */
 PN_API int PNg_get_next_in_seq(Form *form, int label, int *next);
+
+/**
+ * Links @p next after the gadget in keyboard sequence.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] next the label of the next gadget
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET Either gadget does not exist.
+ */
 PN_API int PNg_set_next_in_seq(Form *form, int label, int next);
+
+/**
+ * Reports the next gadget in the gadget's tab group.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] next its label, -1 when none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p next is NULL.
+ */
 PN_API int PNg_get_next_in_tab_group(Form *form, int label, int *next);
+
+/**
+ * Links @p next after the gadget in its tab group; a label that does not exist
+ * changes nothing.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] next the label of the next gadget
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_next_in_tab_group(Form *form, int label, int next);
-/* The gadget that receives this one's value (-1: none). */
+
+/**
+ * Reports the gadget that receives this one's value.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] target its label, -1 when none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p target is NULL.
+ */
 PN_API int PNg_get_pass_data(Form *form, int label, int *target);
+
+/**
+ * Names the gadget that receives this one's value or text whenever it is set,
+ * reset or changed by the user.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] target its label, -1 for none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_pass_data(Form *form, int label, int target);
-/* out group: label of the gadget's group (0: the root).  PN_NO_SUCH_GROUP
-   for the root itself. */
+
+/**
+ * Reports the group the gadget belongs to.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] group the group label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p group is NULL.
+ * @retval PN_NO_SUCH_GROUP The gadget is the root group itself, or belongs to
+ *                         no group.
+ */
 PN_API int PNg_get_group_label(Form *form, int label, int *group);
-/* Moves the gadget into group (0: the root).  PN_NO_SUCH_GROUP when the
-   label is no group; PN_INVALID_VALUE for the root or a group that would
-   end up inside itself. */
+
+/**
+ * Moves the gadget (a group with its members) into another group.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] group_label the group (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_NO_SUCH_GROUP @p group_label names no group.
+ * @retval PN_INVALID_VALUE The gadget is the root group, or a group that would
+ *                         end up inside itself.
+ * @retval PN_NO_MEMORY The group could not grow.
+ */
 PN_API int PNg_add_to_group(Form *form, int label, int group_label);
-/* out: 1 when the gadget lies anywhere below the group.  PN_NO_SUCH_GADGET
-   for label 0, PN_NO_SUCH_GROUP when the group label is no group. */
+
+/**
+ * Tells whether a gadget lies anywhere below a group.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[in] group_label the group (0: the root group)
+ * @param[out] in_group 1 when it does, else 0
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p in_group is NULL.
+ * @retval PN_NO_SUCH_GADGET @p label is 0.
+ * @retval PN_NO_SUCH_GROUP @p group_label names no group.
+ */
 PN_API int PNg_in_group(Form *form, int label, int group_label, int *in_group);
-/* Notify bit: get reports 1 when notifying; on/off: group (and the group
-   itself), a multi-column field's columns. */
+
+/**
+ * Reports whether the gadget notifies (the PN_NO_NOTIFY bit is clear).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] notify 1 when notifying, else 0
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p notify is NULL.
+ */
 PN_API int PNg_get_notify(Form *form, int label, int *notify);
+
+/**
+ * Lets the gadget notify (clears PN_NO_NOTIFY; a group and its members, a
+ * multi-column field and its columns).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_notify_on(Form *form, int label);
+
+/**
+ * Stops the gadget notifying (sets PN_NO_NOTIFY; a group and its members, a
+ * multi-column field and its columns).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_set_notify_off(Form *form, int label);
-/* Gives the gadget everything in vars; group. */
+
+/**
+ * Gives the gadget everything in @p vars: geometry, attributes and default
+ * attributes, value and default value, texts, point size, pointer, colours,
+ * symbol indexes and next in sequence (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] vars the values; see PN_StandardVariables
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p vars is NULL.
+ * @retval PN_NO_MEMORY Memory ran out; the gadget is unchanged.
+ */
 PN_API int PNg_set_standard_variables(Form *form, int label, const PN_StandardVariables *vars);
-/* Re-finishes the gadget after changes; group. */
+
+/**
+ * Finishes the gadget after changes: measures its text, loads its pictures,
+ * makes its control window (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_activate(Form *form, int label);
-/* Display state; group.  Drawing happens when the form is displayed. */
+
+/**
+ * Shows the gadget (clears PN_NOT_DISPLAYED) and draws it when the form is
+ * displayed (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_display(Form *form, int label);
+
+/**
+ * Hides the gadget (sets PN_NOT_DISPLAYED); the keyboard focus moves on when
+ * it had it (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_erase(Form *form, int label);
+
+/**
+ * Highlights the gadget (sets PN_HILITED) and redraws it (on a group: each
+ * member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_hilite(Form *form, int label);
+
+/**
+ * Removes the highlight (clears PN_HILITED) and redraws the gadget (on a
+ * group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_unhilite(Form *form, int label);
+
+/**
+ * Enables the gadget (clears PN_NOT_ENABLED) and redraws it (on a group: each
+ * member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_enable(Form *form, int label);
+
+/**
+ * Disables the gadget (sets PN_NOT_ENABLED) and redraws it; the keyboard focus
+ * moves on when it had it (on a group: each member).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_disable(Form *form, int label);
-/* Calls the record notification routine and the form's notification
-   routine for the gadget (each member of a group) as if the user had
-   entered it; the notify bit is not consulted. */
+
+/**
+ * Calls the record notification routine and the form's notification routine
+ * for the gadget (each member of a group) as if the user had changed it; the
+ * notify bit is not consulted. The value passed is a field's active row, else
+ * the value truncated to an integer.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
 PN_API int PNg_call_notification_routine(Form *form, int label);
-/* Gives the gadget the keyboard focus.  PN_FORM_NOT_DISPLAYED unless the
-   form's window is visible. */
+
+/**
+ * Gives the gadget the keyboard focus. A hidden or disabled gadget is left
+ * alone.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_FORM_NOT_DISPLAYED The form's window is not visible.
+ */
 PN_API int PNg_start_seq(Form *form, int label);
 
-/* ---- Gadget pictures -----------------------------------------------------
- * Symbol files and bitmaps a gadget shows; each change finishes the gadget
- * again (which loads the picture).  Symbol indexes are 0 to 255, else
- * PN_INVALID_VALUE. */
+/** @} */
 
-/* The symbol file (kept as the gadget's font name); get yields "" for none. */
+/* ---- Gadget pictures ----------------------------------------------------- */
+/** @defgroup pictures Gadget pictures
+ * Symbol files and bitmaps a gadget shows; each change finishes the gadget
+ * again (which loads the picture). Symbol indexes are 0 to 255, else
+ * PN_INVALID_VALUE.
+ * @{ */
+
+/**
+ * Sets the symbol file the gadget shows its symbols from (kept as the gadget's
+ * font name) and loads the picture.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] name the symbol file name
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_NO_MEMORY Memory ran out.
+ * @retval PN_SYMBOL_FILE_NOT_FOUND The symbol file is on none of the symbol
+ *                                 paths (any other status of finishing the
+ *                                 gadget again is passed on too).
+ */
 PN_API int PNg_set_symbol_file(Form *form, int label, const char *name);
+
+/**
+ * Copies the name of the gadget's symbol file.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] name the name, "" for none; 256 bytes are always enough for a
+ *                 file name
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p name is NULL.
+ */
 PN_API int PNg_get_symbol_file(Form *form, int label, char *name);
-/* Off (also plain) and on symbol indexes. */
+
+/**
+ * Sets the gadget's off (also plain) symbol index and loads the picture.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] index the symbol index, 0 to 255
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p index is outside 0 to 255.
+ * @retval PN_SYMBOL_FILE_NOT_FOUND The symbol file is on none of the symbol
+ *                                 paths (any other status of finishing the
+ *                                 gadget again is passed on too).
+ */
 PN_API int PNg_set_off_symbol_index(Form *form, int label, int index);
+
+/**
+ * Sets the gadget's plain (off) symbol index and loads the picture.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] index the symbol index, 0 to 255
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p index is outside 0 to 255.
+ * @retval PN_SYMBOL_FILE_NOT_FOUND The symbol file is on none of the symbol
+ *                                 paths (any other status of finishing the
+ *                                 gadget again is passed on too).
+ */
 PN_API int PNg_set_symbol_index(Form *form, int label, int index);
+
+/**
+ * Sets the gadget's on symbol index and loads the picture.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] index the symbol index, 0 to 255
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p index is outside 0 to 255.
+ * @retval PN_SYMBOL_FILE_NOT_FOUND The symbol file is on none of the symbol
+ *                                 paths (any other status of finishing the
+ *                                 gadget again is passed on too).
+ */
 PN_API int PNg_set_on_symbol_index(Form *form, int label, int index);
+
+/**
+ * Reports the gadget's off (also plain) symbol index.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] index the symbol index
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p index is NULL.
+ */
 PN_API int PNg_get_off_symbol_index(Form *form, int label, int *index);
+
+/**
+ * Reports the gadget's plain (off) symbol index.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] index the symbol index
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p index is NULL.
+ */
 PN_API int PNg_get_symbol_index(Form *form, int label, int *index);
+
+/**
+ * Reports the gadget's on symbol index.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] index the symbol index
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p index is NULL.
+ */
 PN_API int PNg_get_on_symbol_index(Form *form, int label, int *index);
-/* A bitmap resource by module and name: the off picture of toggles,
-   checklists, buttons and symbols, the on picture of toggles; other types
-   PN_WRONG_GADGET_TYPE.  Get yields "" for an absent name; the lengths
-   count the terminator. */
+
+/**
+ * Makes the gadget show a bitmap resource as its off picture (a toggle,
+ * checklist, button or symbol).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] module the module holding the bitmap ("" or NULL: the
+ *                  application)
+ * @param[in] bitmap the bitmap resource name
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no toggle, checklist, button or
+ *                             symbol.
+ * @retval PN_NO_MEMORY Memory ran out; nothing changes.
+ * @retval PN_SYMBOL_FILE_NOT_FOUND The symbol file is on none of the symbol
+ *                                 paths (any other status of finishing the
+ *                                 gadget again is passed on too).
+ */
 PN_API int PNg_set_off_bitmap(Form *form, int label, const char *module, const char *bitmap);
+
+/**
+ * Makes the gadget show a bitmap resource as its on picture (a toggle).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] module the module holding the bitmap ("" or NULL: the
+ *                  application)
+ * @param[in] bitmap the bitmap resource name
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_TOGGLE.
+ * @retval PN_NO_MEMORY Memory ran out; nothing changes.
+ * @retval PN_SYMBOL_FILE_NOT_FOUND The symbol file is on none of the symbol
+ *                                 paths (any other status of finishing the
+ *                                 gadget again is passed on too).
+ */
 PN_API int PNg_set_on_bitmap(Form *form, int label, const char *module, const char *bitmap);
+
+/**
+ * Copies the module and bitmap names of the gadget's off picture.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] module the module name ("" when none); the buffer must hold the
+ *                   length that PNg_get_off_bitmap_string_length() reports
+ * @param[out] bitmap the bitmap name ("" when none); likewise
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNg_get_off_bitmap(Form *form, int label, char *module, char *bitmap);
+
+/**
+ * Copies the module and bitmap names of the gadget's on picture.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] module the module name ("" when none); the buffer must hold the
+ *                   length that PNg_get_on_bitmap_string_length() reports
+ * @param[out] bitmap the bitmap name ("" when none); likewise
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNg_get_on_bitmap(Form *form, int label, char *module, char *bitmap);
+
+/**
+ * Reports the buffer sizes that PNg_get_off_bitmap() needs.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] module_length the module name length plus 1
+ * @param[out] bitmap_length the bitmap name length plus 1
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNg_get_off_bitmap_string_length(Form *form, int label, int *module_length, int *bitmap_length);
+
+/**
+ * Reports the buffer sizes that PNg_get_on_bitmap() needs.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] module_length the module name length plus 1
+ * @param[out] bitmap_length the bitmap name length plus 1
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
 PN_API int PNg_get_on_bitmap_string_length(Form *form, int label, int *module_length, int *bitmap_length);
-/* A device-independent bitmap handed over: info is a BITMAPINFO (header and
-   colour table: 2^bits entries for up to 8 bits per pixel, or biClrUsed
-   when fewer; none above 8 bits, three masks for BI_BITFIELDS), bits its
-   pixels (biSizeImage bytes; for an uncompressed image that leaves it 0,
-   the padded rows).  Both are copied; name becomes the bitmap name.  Same
-   types as the module bitmaps.  PN_INVALID_VALUE for a missing or
-   impossible header, PN_NO_MEMORY. */
+
+/**
+ * Hands the gadget a device-independent bitmap as its off picture (a toggle,
+ * checklist, button or symbol); both blocks are copied. @p info is a
+ * BITMAPINFO: the header and the colour table (2^bits entries for up to 8 bits
+ * per pixel, or biClrUsed when fewer; none above 8 bits, three masks for
+ * BI_BITFIELDS); @p bits holds biSizeImage bytes, or for an uncompressed image
+ * that leaves it 0, the padded rows.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] name the name the bitmap is known by
+ * @param[in] info the BITMAPINFO
+ * @param[in] bits the pixels
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no toggle, checklist, button or
+ *                             symbol.
+ * @retval PN_INVALID_VALUE @p info or @p bits is NULL, or the header is
+ *                         missing or impossible.
+ * @retval PN_NO_MEMORY Memory ran out; nothing changes.
+ * @retval PN_SYMBOL_FILE_NOT_FOUND The symbol file is on none of the symbol
+ *                                 paths (any other status of finishing the
+ *                                 gadget again is passed on too).
+ */
 PN_API int PNg_set_off_bitmap_data(Form *form, int label, const char *name, const void *info, const void *bits);
+
+/**
+ * Hands the gadget a device-independent bitmap as its on picture (a toggle);
+ * both blocks are copied. @p info is a BITMAPINFO: the header and the colour
+ * table (2^bits entries for up to 8 bits per pixel, or biClrUsed when fewer;
+ * none above 8 bits, three masks for BI_BITFIELDS); @p bits holds biSizeImage
+ * bytes, or for an uncompressed image that leaves it 0, the padded rows.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] name the name the bitmap is known by
+ * @param[in] info the BITMAPINFO
+ * @param[in] bits the pixels
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_TOGGLE.
+ * @retval PN_INVALID_VALUE @p info or @p bits is NULL, or the header is
+ *                         missing or impossible.
+ * @retval PN_NO_MEMORY Memory ran out; nothing changes.
+ * @retval PN_SYMBOL_FILE_NOT_FOUND The symbol file is on none of the symbol
+ *                                 paths (any other status of finishing the
+ *                                 gadget again is passed on too).
+ */
 PN_API int PNg_set_on_bitmap_data(Form *form, int label, const char *name, const void *info, const void *bits);
+
+/** @} */
 
 #ifdef __cplusplus
 }

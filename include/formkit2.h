@@ -12,6 +12,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -256,6 +257,25 @@ PN_API int PNf_needs_initial_downsizing(Form *form, int screen_width, int screen
 /* Erases and deletes form with its gadgets and removes it from the registry.
    PN_INVALID_FORM for a bad form. */
 PN_API int PNf_delete(Form *form);
+
+/* Writes form to the form file path in the current format (version 8).
+   The file is written beside path first and replaces it only when complete,
+   so a failed save leaves an existing file as it was.  PN_INVALID_FORM for
+   a bad form, PN_ACCESS_DENIED when the file or its folder may not be
+   written, PN_SAVE_FAILED for any other failure (an empty path, a write
+   error, no memory, a text or list too long for the format). */
+PN_API int PNf_save(Form *form, const char *path);
+/* As PNf_save, in format version 8 or 6 (6 keeps no title, size limits,
+   default button, fonts or bitmap data).  Version 5: PN_SAVE_FAILED and
+   nothing written; any other version: nothing written and PN_SUCCESS. */
+PN_API int PNf_save_older_format(Form *form, const char *path, int version);
+/* Write one little-endian value (4, 4, 2 and 8 bytes) to a file the
+   application opened.  PN_WRITE_FAILED when it could not be written whole
+   (or file is NULL). */
+PN_API int PN_write_int(FILE *file, int value);
+PN_API int PN_write_float(FILE *file, float value);
+PN_API int PN_write_short(FILE *file, short value);
+PN_API int PN_write_double(FILE *file, double value);
 
 /* ---- Diagnostics ------------------------------------------------------ */
 

@@ -177,7 +177,7 @@ static double rd_increment(FkIn *in)
 /* ---- Gadget records ---------------------------------------------------- */
 
 /* What the reader (and the writer, before writing) clears by type. */
-static void fk_normalise(Gadget *g)
+void fk_normalise(Gadget *g)
 {
     switch (g->type) {
     case PN_GROUP: case PN_LINE: case PN_RECT: case PN_SCROLL: case PN_BEZEL:

@@ -195,6 +195,10 @@ int fk_form_read(Form *form, const uint8_t *data, size_t size);
 /* Clears what a gadget of its type does not keep (text, font); the reader
    does it after reading a gadget and the writer before writing one. */
 void fk_normalise(Gadget *g);
+/* Fills row with text converted to wide characters (a byte each when the
+   code page has no such character) and select; row->text stays NULL when
+   memory runs out. */
+void fk_put_row(FieldRow *row, const char *text, int32_t select);
 
 /* ---- Form file writer (fk_writer.cpp) --------------------------------- */
 /* The form file of version 6 or 8 for form, laid out in one owned block

@@ -206,7 +206,7 @@ static int rd_record(FkIn *in, Gadget *parent, int16_t type);
 static void rd_gadget_body_78(FkIn *in, Gadget *g);
 static void rd_gadget_body_36(FkIn *in, Gadget *g, int gadget_version);
 
-static void fk_put_row(FieldRow *row, const char *text, int32_t select)
+void fk_put_row(FieldRow *row, const char *text, int32_t select)
 {
     size_t n = strlen(text);
     size_t wide = mbstowcs(NULL, text, 0);

@@ -123,6 +123,15 @@ protected:
     void SetUp() override { blocks = fk_live_blocks(); }
     void TearDown() override { EXPECT_EQ(fk_live_blocks(), blocks) << "memory left allocated"; }
 
+    // The reader's every-type fixture of version, read (not registered).
+    static Form *fixture(int version)
+    {
+        int status = -1;
+        Form *f = read_form(every_type(version), &status);
+        EXPECT_EQ(status, PN_SUCCESS);
+        return f;
+    }
+
     // Saves a as version, reads it back under name and compares.
     void round_trip(Form *a, int version, const char *name, const std::string &what)
     {
@@ -150,9 +159,8 @@ TEST_P(RoundTrip, EveryTypeFixtureSavedAs8And6)
 {
     const int source = GetParam();
     for (int version : {8, 6}) {
-        int status = -1;
-        Form *a = read_form(every_type(source), &status);
-        ASSERT_EQ(status, PN_SUCCESS);
+        Form *a = fixture(source);
+        ASSERT_NE(a, nullptr);
         round_trip(a, version, "sample.pnf", "every type, version " + std::to_string(source));
         fk_form_free(a);
     }
@@ -276,8 +284,7 @@ TEST_F(Writer, FormBuiltByCallsRoundTrips)
 // are kept byte for byte as the reader keeps them.
 TEST_F(Writer, FieldRowsKeepTheirCharacters)
 {
-    int status = -1;
-    Form *f = read_form(every_type(8), &status);
+    Form *f = fixture(8);
     ASSERT_NE(f, nullptr);
     Gadget *g = fk_find_gadget(f, 9);
     FieldExt *x = fk_ext<FieldExt>(g);
@@ -349,8 +356,7 @@ std::string user_name()
 
 TEST_F(Writer, ChosenValuesOfVersion8)
 {
-    int status = -1;
-    Form *f = read_form(every_type(8), &status);
+    Form *f = fixture(8);
     ASSERT_NE(f, nullptr);
     f->design_screen_width = 800, f->design_screen_height = 600;
     f->screen = 255, f->default_screen = 7;
@@ -384,8 +390,7 @@ TEST_F(Writer, ChosenValuesOfVersion8)
 
 TEST_F(Writer, AuthorOnWin32sAndVersion6)
 {
-    int status = -1;
-    Form *f = read_form(every_type(6), &status);
+    Form *f = fixture(6);
     ASSERT_NE(f, nullptr);
     std::vector<uint8_t> bytes = save_bytes(f, 6);
     In in(bytes);
@@ -432,8 +437,7 @@ void walk_records(In &in, size_t end, int count, std::vector<std::string> &error
 
 TEST_F(Writer, Version8RecordLengthsCoverTheirRecords)
 {
-    int status = -1;
-    Form *f = read_form(every_type(8), &status);
+    Form *f = fixture(8);
     ASSERT_NE(f, nullptr);
     // One group inside another as well.
     Gadget *outer = fk_gadget_alloc(f, PN_GROUP, 90);
@@ -507,8 +511,7 @@ TEST_F(Writer, GadgetsAreNormalisedBeforeWriting)
 // form in memory is not touched by writing them.
 TEST_F(Writer, Version6FieldsCarryTheirCompanionsInTheirWidth)
 {
-    int status = -1;
-    Form *f = read_form(every_type(6), &status);
+    Form *f = fixture(6);
     ASSERT_NE(f, nullptr);
     Gadget *g = fk_find_gadget(f, 9);
     ASSERT_DOUBLE_EQ(g->x_high, 110);

@@ -39,6 +39,15 @@ int load(const std::string &name, Form **form)
     return PNf_new(1, full_path(name).c_str(), nullptr, form);
 }
 
+// load, saying on standard error why it failed.
+bool load_or_complain(const std::string &name, Form **form)
+{
+    int status = load(name, form);
+    if (status != PN_SUCCESS)
+        complain(name + ": cannot be loaded: " + ft_status_name(status));
+    return status == PN_SUCCESS;
+}
+
 int top_level_gadgets(Form *f)
 {
     GroupExt *m = fk_ext<GroupExt>(f->root);
@@ -99,11 +108,8 @@ int cmd_describe(const Args &args)
     if (a.size() != 1)
         return -1;
     Form *f = nullptr;
-    int status = load(a[0], &f);
-    if (status != PN_SUCCESS) {
-        complain(a[0] + ": cannot be loaded: " + ft_status_name(status));
+    if (!load_or_complain(a[0], &f))
         return 1;
-    }
     std::string text = ft_describe(f, stamp);
     PNf_delete(f);
     fwrite(text.data(), 1, text.size(), stdout);
@@ -153,11 +159,8 @@ int cmd_upgrade(const Args &a)
     if (a.size() != 2)
         return -1;
     Form *f = nullptr;
-    int status = load(a[0], &f);
-    if (status != PN_SUCCESS) {
-        complain(a[0] + ": cannot be loaded: " + ft_status_name(status));
+    if (!load_or_complain(a[0], &f))
         return 1;
-    }
     int result = save(f, a[1], 8);
     PNf_delete(f);
     return result;

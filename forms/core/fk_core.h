@@ -201,6 +201,9 @@ void fk_normalise(Gadget *g);
 void fk_put_row(FieldRow *row, const char *text, int32_t select);
 
 /* ---- Form file writer (fk_writer.cpp) --------------------------------- */
+/* Deepest nesting of records (groups, lists, columns) that the reader
+   takes; the writer writes nothing deeper. */
+#define FK_MAX_DEPTH 64
 /* The form file of version 6 or 8 for form, laid out in one owned block
    (fk_free it).  PN_SAVE_FAILED when memory runs out or a value does not
    fit the format. */

@@ -8,7 +8,8 @@
  * every byte of it is on disk.  A save that fails therefore leaves the old
  * file as it was.  A value the format cannot hold without making the file
  * unreadable (a string over 32767 bytes, too many rows or lines) fails the
- * save instead of writing a different form.
+ * save instead of writing a different form, and so does a tree nested
+ * deeper than the reader reads.
  */
 #include <errno.h>
 #include <math.h>
@@ -31,6 +32,7 @@ struct FkOut {
     size_t capacity;
     int status;                 /* the first failure; later writes do nothing */
     int version;
+    int depth;                  /* records open around the one being written */
 };
 
 /* ---- Cursor ------------------------------------------------------------- */
@@ -254,6 +256,8 @@ static void wr_multi_col(FkOut *out, Gadget *g)
     wr_u8(out, m->columns.pass_off);
     wr_u8(out, m->columns.single_select);
     wr_i32(out, fk_count_members(&m->columns));
+    /* The reader counts the column section as one more level. */
+    out->depth++;
     int first = 1;
     for (int i = 0; i < m->columns.slot_count; i++) {
         Gadget *c = m->columns.members[i];
@@ -268,6 +272,7 @@ static void wr_multi_col(FkOut *out, Gadget *g)
         }
         wr_record(out, c);
     }
+    out->depth--;
     wr_i16(out, m->column_count);
     wr_i16(out, m->visible_columns);
     wr_i16(out, m->layout_value);
@@ -602,11 +607,15 @@ static void wr_record_6(FkOut *out, Gadget *g)
    the reader normalises what it reads. */
 static void wr_record(FkOut *out, Gadget *g)
 {
+    /* A file the reader would refuse is not written. */
+    if (++out->depth > FK_MAX_DEPTH)
+        out_fail(out);
     fk_normalise(g);
-    if (out->version == 8)
+    if (out->status == PN_SUCCESS && out->version == 8)
         wr_record_8(out, g);
-    else
+    else if (out->status == PN_SUCCESS)
         wr_record_6(out, g);
+    out->depth--;
 }
 
 /* ---- Form section ------------------------------------------------------- */

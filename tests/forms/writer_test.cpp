@@ -507,6 +507,41 @@ TEST_F(Writer, GadgetsAreNormalisedBeforeWriting)
     }
 }
 
+// Groups nested as deep as the reader reads are written; one more level
+// fails the save rather than writing a file that cannot be read back.
+TEST_F(Writer, NestingNoDeeperThanTheReaderReads)
+{
+    for (int levels : {FK_MAX_DEPTH, FK_MAX_DEPTH + 1}) {
+        Form *f = fk_form_alloc(1, nullptr);
+        fk_set_string(&f->name, "deep.pnf");
+        f->root = fk_gadget_alloc(f, PN_GROUP, 0);
+        Gadget *parent = f->root;
+        for (int i = 1; i <= levels; i++) {
+            Gadget *g = fk_gadget_alloc(f, i == levels ? PN_CHECKLIST : PN_GROUP, 100 + i);
+            fk_group_add(parent, g);
+            parent = g;
+        }
+        uint8_t *data = nullptr;
+        size_t size = 0;
+        int status = fk_form_to_bytes(f, 8, &data, &size);
+        if (levels == FK_MAX_DEPTH) {
+            ASSERT_EQ(status, PN_SUCCESS);
+            Bytes file;
+            file.b.assign(data, data + size);
+            int read_status = -1;
+            Form *back = read_form(file, &read_status);
+            EXPECT_EQ(read_status, PN_SUCCESS);
+            EXPECT_NE(back ? fk_find_gadget(back, 100 + levels) : nullptr, nullptr);
+            fk_form_free(back);
+        } else {
+            EXPECT_EQ(status, PN_SAVE_FAILED);
+            EXPECT_EQ(data, nullptr);
+        }
+        fk_free(data);
+        fk_form_free(f);
+    }
+}
+
 // Older files count a field's spin and list button in its width; the
 // form in memory is not touched by writing them.
 TEST_F(Writer, Version6FieldsCarryTheirCompanionsInTheirWidth)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "formtool.h"
 #include "forms_env.h"
@@ -195,10 +196,16 @@ TEST(Build, MalformedDescriptionsAreRefusedWithTheirLine)
         {"form\n  default_button 12\nend\n", 2, "default_button 12: no gadget has that label"},
         {"gadget button 7\nend extra\n", 2, "'end' takes no value"},
     };
+    std::string deep;
+    for (int i = 0; i <= FK_MAX_DEPTH; i++)
+        deep += "gadget group " + std::to_string(100 + i) + "\n";
+    Case too_deep = {deep.c_str(), FK_MAX_DEPTH + 1, "gadgets are nested more than 64 deep"};
     int blocks = live();
     int forms_before = 0;
     PN_get_num_forms_menus(&forms_before);
-    for (const Case &c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back(too_deep);
+    for (const Case &c : all) {
         Form *f = reinterpret_cast<Form *>(1);
         FtError error;
         EXPECT_EQ(ft_build(c.text, &f, &error), PN_INVALID_VALUE) << c.text;

@@ -54,6 +54,7 @@ private:
     bool seen_form = false;
     int32_t default_label = 0;
     int default_line = 0;
+    int depth = 0;                  // gadget blocks open
 
     bool fail(const std::string &message)
     {
@@ -259,14 +260,19 @@ bool Parser::gadget_block(Gadget *parent, int type, const std::string label_text
             return fail("label: " + error);
         label = v;
     }
+    // No deeper than a form file can be read back.
+    if (depth >= FK_MAX_DEPTH)
+        return fail("gadgets are nested more than " + std::to_string(FK_MAX_DEPTH) + " deep");
     Gadget *g = make_gadget(parent, type, (int32_t)label, as_list);
     if (!g)
         return fail("out of memory");
     if (as_list)
         fk_ext<FieldExt>(parent)->list = g;
     Pending p;
+    depth++;
     while (failure.message.empty() && next_line()) {
         if (tok[0] == "end") {
+            depth--;
             if (!wants(1, "no value"))
                 return false;
             return finish(g, p);

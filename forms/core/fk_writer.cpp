@@ -163,7 +163,7 @@ static void out_patch_i32(FkOut *out, size_t at, size_t value)
 /* ---- What the writer chooses -------------------------------------------- */
 
 struct FkStamp {
-    char node[MAX_COMPUTERNAME_LENGTH + 1];
+    char node[17];              /* the computer name's buffer */
     char name[257];
     int32_t date;
 };

@@ -12,6 +12,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -763,6 +764,83 @@ PN_API int PNf_needs_initial_downsizing(Form *form, int screen_width, int screen
  * @retval PN_INVALID_FORM The form is not registered.
  */
 PN_API int PNf_delete(Form *form);
+
+/**
+ * Writes a form to a form file in the current format (version 8). The file
+ * is written beside @p path first and takes its place only when it is
+ * complete, so a failed save leaves an existing file as it was.
+ *
+ * @param[in] form the form
+ * @param[in] path the form file to write
+ *
+ * @retval PN_SUCCESS Saved.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_ACCESS_DENIED The file or its folder may not be written (also a
+ *                         target that is a folder).
+ * @retval PN_SAVE_FAILED Any other failure: an empty path, a write error, no
+ *                       memory, a text or list too long for the format.
+ */
+PN_API int PNf_save(Form *form, const char *path);
+
+/**
+ * Writes a form as PNf_save() does, in format version 8 or 6. Version 6 keeps
+ * no title, size limits, default button, fonts or bitmap data.
+ *
+ * @param[in] form the form
+ * @param[in] path the form file to write
+ * @param[in] version 8 or 6; 5 is refused; any other version writes nothing
+ *
+ * @retval PN_SUCCESS Saved, or nothing written for a version other than 5, 6
+ *                   and 8.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_ACCESS_DENIED The file or its folder may not be written.
+ * @retval PN_SAVE_FAILED Version 5, or any other failure as for PNf_save().
+ */
+PN_API int PNf_save_older_format(Form *form, const char *path, int version);
+
+/**
+ * Writes one little-endian 4-byte integer to a file the application opened.
+ *
+ * @param[in] file the open file
+ * @param[in] value the value
+ *
+ * @retval PN_SUCCESS Written.
+ * @retval PN_WRITE_FAILED @p file is NULL or the value was not written whole.
+ */
+PN_API int PN_write_int(FILE *file, int value);
+
+/**
+ * Writes one little-endian 4-byte float to a file the application opened.
+ *
+ * @param[in] file the open file
+ * @param[in] value the value
+ *
+ * @retval PN_SUCCESS Written.
+ * @retval PN_WRITE_FAILED @p file is NULL or the value was not written whole.
+ */
+PN_API int PN_write_float(FILE *file, float value);
+
+/**
+ * Writes one little-endian 2-byte integer to a file the application opened.
+ *
+ * @param[in] file the open file
+ * @param[in] value the value
+ *
+ * @retval PN_SUCCESS Written.
+ * @retval PN_WRITE_FAILED @p file is NULL or the value was not written whole.
+ */
+PN_API int PN_write_short(FILE *file, short value);
+
+/**
+ * Writes one little-endian 8-byte double to a file the application opened.
+ *
+ * @param[in] file the open file
+ * @param[in] value the value
+ *
+ * @retval PN_SUCCESS Written.
+ * @retval PN_WRITE_FAILED @p file is NULL or the value was not written whole.
+ */
+PN_API int PN_write_double(FILE *file, double value);
 
 /** @} */
 

@@ -192,6 +192,29 @@ int fk_form_load(int label, const char *file_name, PN_NotifyRoutine routine, For
    from the form file bytes data[0..size): everything after the file is in
    memory.  On failure the caller frees the form. */
 int fk_form_read(Form *form, const uint8_t *data, size_t size);
+/* Clears what a gadget of its type does not keep (text, font); the reader
+   does it after reading a gadget and the writer before writing one. */
+void fk_normalise(Gadget *g);
+/* Fills row with text converted to wide characters (a byte each when the
+   code page has no such character) and select; row->text stays NULL when
+   memory runs out. */
+void fk_put_row(FieldRow *row, const char *text, int32_t select);
+
+/* ---- Form file writer (fk_writer.cpp) --------------------------------- */
+/* Deepest nesting of records (groups, lists, columns) that the reader
+   takes; the writer writes nothing deeper. */
+#define FK_MAX_DEPTH 64
+/* The form file of version 6 or 8 for form, laid out in one owned block
+   (fk_free it).  PN_SAVE_FAILED when memory runs out or a value does not
+   fit the format. */
+int fk_form_to_bytes(Form *form, int version, uint8_t **data, size_t *size);
+/* Writes data to a new file beside path and then puts it in path's place;
+   on any failure path is left as it was.  PN_ACCESS_DENIED or
+   PN_SAVE_FAILED. */
+int fk_write_file_whole(const char *path, const uint8_t *data, size_t size);
+/* Puts temp in target's place with plain renames, keeping target until
+   temp is in place (for systems without MoveFileEx). */
+int fk_replace_by_renames(const char *temp, const char *target);
 
 /* ---- Library state ---------------------------------------------------- */
 #define FK_PATH_ENTRY 256            /* bytes per path entry, terminator included */

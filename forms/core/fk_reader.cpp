@@ -177,7 +177,7 @@ static double rd_increment(FkIn *in)
 /* ---- Gadget records ---------------------------------------------------- */
 
 /* What the reader (and the writer, before writing) clears by type. */
-static void fk_normalise(Gadget *g)
+void fk_normalise(Gadget *g)
 {
     switch (g->type) {
     case PN_GROUP: case PN_LINE: case PN_RECT: case PN_SCROLL: case PN_BEZEL:
@@ -206,7 +206,7 @@ static int rd_record(FkIn *in, Gadget *parent, int16_t type);
 static void rd_gadget_body_78(FkIn *in, Gadget *g);
 static void rd_gadget_body_36(FkIn *in, Gadget *g, int gadget_version);
 
-static void fk_put_row(FieldRow *row, const char *text, int32_t select)
+void fk_put_row(FieldRow *row, const char *text, int32_t select)
 {
     size_t n = strlen(text);
     size_t wide = mbstowcs(NULL, text, 0);

@@ -262,6 +262,46 @@ PN_API int PNf_delete(Form *form);
 /* out count: memory blocks the library holds right now (0 after PN_exit). */
 PN_API int PN_debug_live_blocks(int *count);
 
+/* Debugging printf.  ORCA_DEBUG (read at every call) says where the
+   message goes: 0 or unset nowhere (returns 0), 1 the file orca.dbg beside
+   the library (emptied by the first call of the process), 2 a console of
+   the library's own, 3 both.  A message longer than 1023 characters is
+   cut.  Returns the result of WriteConsoleA when the console was written,
+   else the level used. */
+PN_API int dbprintf(const char *format, ...);
+
+/* Writes a readable dump of the group label (0: the whole form) and of the
+   form record through dbprintf, headed and ended by title.
+   PN_NO_SUCH_GROUP when label names no group (nothing is written). */
+PN_API int PNf_look(Form *form, int label, const char *title);
+
+/* ---- Form window, painting, event loop ----------------------------------- */
+
+/* Shows the form in a window of its own: made (again) with the frame its
+   attributes ask for, its client area exactly the form's rectangle.
+   PN_QUIET_MODE in quiet mode, PN_WINDOW_CREATE_FAILED when no window can
+   be made (the form keeps its old window), PN_SUCCESS when already shown. */
+PN_API int PNf_display(Form *form);
+/* Hides a displayed form; its window is kept for the next display. */
+PN_API int PNf_erase(Form *form);
+/* Repaints the rectangle (x1, y1)-(x2, y2) of the form (corners included),
+   without erasing it first; it becomes the last paint area.
+   PN_FORM_NOT_DISPLAYED when the form is not displayed. */
+PN_API int PNf_paint_area(Form *form, int x1, int y1, int x2, int y2);
+PN_API int PN_get_last_paint_area(int *x1, int *y1, int *x2, int *y2);
+/* Runs the message loop while any form is displayed.  Returns PN_SUCCESS
+   once none is (or when the thread's quit message came, which is posted
+   again for the application's own loop). */
+PN_API int PN_process_forms(void);
+/* Hands one message to the library (translated, then dispatched unless a
+   native field takes its Tab or Return).  Returns 1 when a library window
+   procedure handled it, else 0. */
+typedef struct tagMSG *PN_MessagePointer;
+PN_API int PN_process_event(PN_MessagePointer message);
+/* out type: 0 a notification by the user, 1 an initial notification, 2 one
+   asked for with PNg_call_notification_routine. */
+PN_API int PN_get_last_notification_type(int *type);
+
 /* ---- Form operations ---------------------------------------------------
  * Every one takes the form first and returns PN_INVALID_FORM for a handle
  * that is not in the registry, PN_INVALID_VALUE for a missing out-parameter

@@ -366,12 +366,12 @@ int fk_notify_initial(Gadget *g, double value)
     return fk_call_pair(g, value, &Form::initial_notification_routine, (g->attributes & PN_INITIAL_NOTIFY) != 0);
 }
 
-int fk_notify_final(Gadget *g, double value)
+int fk_notify_final(Gadget *g, double value, int row_notify)
 {
     if (!g->form->notification_routine)
         return 1;
     fk_last_notification_type = 0;
-    return fk_call_pair(g, value, &Form::notification_routine, !(g->attributes & PN_NO_NOTIFY));
+    return fk_call_pair(g, value, &Form::notification_routine, row_notify || !(g->attributes & PN_NO_NOTIFY));
 }
 
 extern "C" int PN_get_last_notification_type(int *type)
@@ -405,13 +405,11 @@ static Gadget *fk_native_of(HWND control)
     return g && g->type == PN_NATIVE_FIELD ? g : NULL;
 }
 
-/* Final notification of a native field and passing its data on; 0 when
-   the gadget has gone. */
-static int fk_native_final(Gadget *g, double value)
+int fk_native_final(Gadget *g, double value)
 {
     Form *form = g->form;
     int32_t label = g->label;
-    if (!fk_notify_final(g, value))
+    if (!fk_notify_final(g, value, (fk_ext<NativeExt>(g)->field_attributes & PN_FA_ROW_NOTIFY) != 0))
         return 0;
     fk_pass_data_on(g);
     return fk_gadget_alive(form, label, g);

@@ -362,14 +362,6 @@ static int fk_wants_final(const Gadget *g)
     return (fk_ext<NativeExt>(g)->field_attributes & PN_FA_ROW_NOTIFY) || !(g->attributes & PN_NO_NOTIFY);
 }
 
-static void fk_native_final(Gadget *g, double value)
-{
-    Form *form = g->form;
-    int32_t label = g->label;
-    if (fk_notify_final(g, value) && fk_gadget_alive(form, label, g))
-        fk_pass_data_on(g);
-}
-
 /* The initial notification a native control gives when it takes the focus. */
 static int fk_native_initial(Gadget *g, double value)
 {

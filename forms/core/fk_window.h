@@ -64,7 +64,12 @@ int fk_form_erase(Form *form);
    finished with it (notification), with value.  Returns 1 when g still
    exists afterwards (the routines may delete it or its form). */
 int fk_notify_initial(Gadget *g, double value);
-int fk_notify_final(Gadget *g, double value);
+/* row_notify: the field has PN_FA_ROW_NOTIFY, which notifies the
+   application whenever the active row changes, PN_NO_NOTIFY or not. */
+int fk_notify_final(Gadget *g, double value, int row_notify = 0);
+/* The final notification of a native field, then its value passed on.
+   Returns 0 when the gadget has gone. */
+int fk_native_final(Gadget *g, double value);
 /* g still stands on a registered form under its label. */
 int fk_gadget_alive(Form *form, int32_t label, Gadget *g);
 /* Resets the last event record to "read". */

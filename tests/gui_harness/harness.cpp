@@ -288,6 +288,7 @@ HWND stand_in_control(Form *form, int label, int x, int y, int w, int h)
 void GuiTest::SetUp()
 {
     recorder.clear();
+    fk_events = FkEventState();
     ASSERT_EQ(PN_SUCCESS, PN_enter());
 }
 

@@ -9,6 +9,16 @@
 
 Recorder recorder;
 
+// The program's windows live on a desktop of its own: focus and activation
+// are kept per desktop, so test programs run side by side cannot take them
+// from one another.  Made before main, ahead of any window.
+static bool own_desktop = [] {
+    char name[64];
+    std::snprintf(name, sizeof name, "forms_gui_%lu", GetCurrentProcessId());
+    HDESK desk = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    return desk && SetThreadDesktop(desk);
+}();
+
 void Recorder::clear()
 {
     calls.clear();

@@ -228,6 +228,28 @@ TEST_F(Debug, LevelTwoWritesToAConsoleOfTheLibrarysOwn)
     FreeConsole();
 }
 
+TEST_F(Debug, LevelThreeWritesToTheFileAndTheConsole)
+{
+    LibraryCopy lib;
+    Dbprintf db = lib.get<Dbprintf>("dbprintf");
+    FreeConsole();
+    level("3");
+    BoxWatcher boxes("dbprintf");
+    int first = db("one ");
+    int second = db("two");
+    std::string shown = boxes.finish();
+    EXPECT_EQ("one two", read_file(lib.debug_file())) << "the file in either case";
+    if (!shown.empty()) {
+        EXPECT_EQ("Could't open console.\n", shown) << "asked for once only";
+        EXPECT_EQ(1, first);
+        EXPECT_EQ(3, second) << "no console: the level is all there is to return";
+        return;
+    }
+    EXPECT_NE(0, first);
+    EXPECT_NE(0, second);
+    FreeConsole();
+}
+
 // ---- PNf_look -------------------------------------------------------------------
 
 struct LookApi {

@@ -324,3 +324,108 @@ TEST_F(Window, AMoveByTheUserIsFollowed)
 }
 
 } // namespace
+
+namespace {
+
+class WindowMore : public GuiTest {};
+
+// Keys of the form window that scroll: each becomes a scroll message to the
+// window itself.  A procedure put in front of the form window's records them.
+std::vector<std::pair<UINT, WPARAM>> g_scrolls;
+WNDPROC g_form_proc;
+
+LRESULT CALLBACK scroll_recorder(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_VSCROLL || m == WM_HSCROLL)
+        g_scrolls.push_back({m, wp});
+    return CallWindowProcA(g_form_proc, w, m, wp, lp);
+}
+
+TEST_F(WindowMore, ScrollKeysBecomeScrollMessagesToTheFormWindow)
+{
+    Form *f = new_form(1);
+    PNf_display(f);
+    pump();
+    recorder.calls.clear();
+    g_scrolls.clear();
+    g_form_proc = (WNDPROC)SetWindowLongPtrA(f->window, GWLP_WNDPROC, (LONG_PTR)scroll_recorder);
+    const std::vector<std::pair<UINT, std::pair<UINT, WPARAM>>> table = {
+        {VK_PRIOR, {WM_VSCROLL, SB_PAGEUP}},   {VK_NEXT, {WM_VSCROLL, SB_PAGEDOWN}},
+        {VK_END, {WM_VSCROLL, SB_BOTTOM}},     {VK_HOME, {WM_VSCROLL, SB_TOP}},
+        {VK_UP, {WM_VSCROLL, SB_LINEUP}},      {VK_DOWN, {WM_VSCROLL, SB_LINEDOWN}},
+        {VK_LEFT, {WM_HSCROLL, SB_PAGELEFT}},  {VK_RIGHT, {WM_HSCROLL, SB_PAGERIGHT}},
+    };
+    std::vector<std::pair<UINT, WPARAM>> want;
+    for (const auto &row : table) {
+        key(f->window, row.first);
+        want.push_back(row.second);
+    }
+    key(f->window, 'A');   // other keys: no scrolling
+    pump();
+    SetWindowLongPtrA(f->window, GWLP_WNDPROC, (LONG_PTR)g_form_proc);
+    EXPECT_EQ(want, g_scrolls);
+    EXPECT_CALLS({});
+}
+
+TEST_F(WindowMore, TheStartGadgetTakesTheFocusOnDisplay)
+{
+    Form *f = new_form(1);
+    ASSERT_EQ(PN_SUCCESS, PNg_new(f, PN_SLIDER, 12));
+    HWND control = stand_in_control(f, 12, 10, 10, 50, 20);
+    PNf_set_start_seq(f, 12);
+    ASSERT_EQ(PN_SUCCESS, PNf_display(f));
+    pump();
+    EXPECT_EQ(control, GetFocus());
+}
+
+BOOL CALLBACK find_child(HWND w, LPARAM data)
+{
+    std::pair<HWND, bool> *wanted = reinterpret_cast<std::pair<HWND, bool> *>(data);
+    if (w == wanted->first)
+        wanted->second = true;
+    return TRUE;
+}
+
+bool is_child_of(HWND parent, HWND w)
+{
+    std::pair<HWND, bool> wanted(w, false);
+    EnumChildWindows(parent, find_child, reinterpret_cast<LPARAM>(&wanted));
+    return wanted.second;
+}
+
+TEST_F(WindowMore, AFormOfADeclaredMainWindowBecomesItsChild)
+{
+    HWND main = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_EQ(PN_SUCCESS, PN_DeclareMainAppWin(main));
+    Form *f = new_form(1);
+    ASSERT_EQ(PN_SUCCESS, PNf_display(f));
+    HWND w = f->window;
+    EXPECT_TRUE(is_child_of(main, w));
+    EXPECT_TRUE(f->window_style & WS_CLIPSIBLINGS) << "the style is read again (the system adds this bit)";
+    PNf_erase(f);
+    PNf_display(f);
+    EXPECT_EQ(w, f->window) << "the same frame: the window is kept";
+    PNf_delete(f);
+    DestroyWindow(main);
+}
+
+TEST_F(WindowMore, ARoutineMayDeleteItsFormWhileItIsDisplayed)
+{
+    for (int event : {3, 2}) {
+        SCOPED_TRACE(event);
+        Form *f = new_form(1);
+        recorder.ignored_events.clear();
+        recorder.hook = [f, event](const AppCall &c) {
+            if (c.routine == "event" && c.label == event)
+                PNf_delete(f);
+        };
+        EXPECT_EQ(PN_SUCCESS, PNf_display(f));
+        pump();
+        EXPECT_EQ(PN_INVALID_FORM, PNf_is_valid(f));
+        EXPECT_EQ(0, PN_forms_active());
+        recorder.hook = nullptr;
+    }
+}
+
+} // namespace

@@ -158,10 +158,21 @@ TEST_F(Paint, AMinimisedFormShowsTheLibrarysPicture)
     EXPECT_EQ(32, info.bmWidth);
     EXPECT_EQ(32, info.bmHeight);
     DeleteObject(picture);
+    PNf_set_color(f, PN_RED);
     PNf_display(f);
     syscommand(f->window, SC_MINIMIZE);
     pump();
     EXPECT_TRUE(IsIconic(f->window));
+    RECT client;
+    GetClientRect(f->window, &client);
+    std::printf("client of the minimised window: %ld x %ld\n", client.right, client.bottom);
+    if (client.right <= 0 || client.bottom <= 0)
+        return;  // minimised windows show no client area here
+    InvalidateRect(f->window, nullptr, TRUE);
+    Capture c = shown();
+    RECT all = {0, 0, c.width, c.height};
+    EXPECT_EQ(0, c.count(all, fk_translate_color(PN_RED))) << "no background painted";
+    EXPECT_LT(0, c.count(all, RGB(0, 0, 0))) << "the picture's black frame";
 }
 
 } // namespace

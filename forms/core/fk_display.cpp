@@ -219,6 +219,26 @@ static int fk_make_window(Form *form, DWORD style, DWORD ex_style)
     return PN_SUCCESS;
 }
 
+/* A kept window takes the form's rectangle again, should the two have
+   parted while the form was hidden; its client area is the form exactly. */
+static void fk_fit_window(Form *form)
+{
+    if (IsIconic(form->window))
+        return;
+    int top, bottom, left, right;
+    fk_border_widths(form, &top, &bottom, &left, &right);
+    RECT want = {form->x_low - left, form->y_low - top, form->x_high + 1 + right, form->y_high + 1 + bottom};
+    RECT now;
+    GetWindowRect(form->window, &now);
+    HWND parent = GetParent(form->window);
+    if (parent && (GetWindowLongA(form->window, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(HWND_DESKTOP, parent, (POINT *)&now, 2);
+    if (EqualRect(&want, &now))
+        return;
+    SetWindowPos(form->window, NULL, want.left, want.top, want.right - want.left, want.bottom - want.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 /* ---- Display and erase ------------------------------------------------------- */
 
 static void fk_window_event(Form *form, int event)
@@ -239,6 +259,8 @@ int fk_form_display(Form *form)
         int status = fk_make_window(form, style, ex_style);
         if (status != PN_SUCCESS)
             return status;
+    } else {
+        fk_fit_window(form);
     }
     HWND window = form->window;
     SetWindowTextA(window, form->title);

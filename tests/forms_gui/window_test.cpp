@@ -429,3 +429,64 @@ TEST_F(WindowMore, ARoutineMayDeleteItsFormWhileItIsDisplayed)
 }
 
 } // namespace
+
+namespace {
+
+// Refuses every window the thread makes while it is set.
+LRESULT CALLBACK refuse_windows(int code, WPARAM wp, LPARAM lp)
+{
+    if (code == HCBT_CREATEWND)
+        return 1;
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+class WindowFailure : public GuiTest {};
+
+TEST_F(WindowFailure, AWindowThatCannotBeMadeLeavesTheFormAsItWas)
+{
+    Form *f = new_form(1);
+    HHOOK hook = SetWindowsHookExA(WH_CBT, refuse_windows, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    EXPECT_EQ(PN_WINDOW_CREATE_FAILED, PNf_display(f));
+    EXPECT_EQ(fk_lib.hidden_window, f->window) << "still the hidden top window";
+    EXPECT_EQ(0, PN_forms_active());
+    UnhookWindowsHookEx(hook);
+    ASSERT_EQ(PN_SUCCESS, PNf_display(f));
+    HWND w = f->window;
+    uint32_t style = f->window_style;
+    PNf_erase(f);
+    f->attributes |= PN_NOT_RESIZABLE;
+    hook = SetWindowsHookExA(WH_CBT, refuse_windows, nullptr, GetCurrentThreadId());
+    EXPECT_EQ(PN_WINDOW_CREATE_FAILED, PNf_display(f));
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(w, f->window) << "the previous window and style are kept";
+    EXPECT_EQ(style, f->window_style);
+    EXPECT_TRUE(IsWindow(w));
+    int d = 1;
+    PNf_is_displayed(f, &d);
+    EXPECT_EQ(0, d);
+    EXPECT_CALLS({{"event", 1, 3}});
+}
+
+TEST_F(WindowFailure, AKeptWindowTakesTheFormsRectangleAgainOnDisplay)
+{
+    Form *f = new_form(1, 100, 100, 300, 200);
+    PNf_display(f);
+    PNf_erase(f);
+    // The window strays while hidden, unseen by the library.
+    LONG_PTR kept = SetWindowLongPtrA(f->window, GWLP_USERDATA, 0);
+    SetWindowPos(f->window, nullptr, 10, 10, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowLongPtrA(f->window, GWLP_USERDATA, kept);
+    recorder.calls.clear();
+    PNf_display(f);
+    pump();
+    RECT client = client_on_screen(f->window);
+    EXPECT_EQ(100, client.left);
+    EXPECT_EQ(100, client.top);
+    EXPECT_EQ(300, client.right - client.left);
+    EXPECT_EQ(200, client.bottom - client.top);
+    EXPECT_EQ(0, f->window_state);
+    EXPECT_CALLS({{"event", 1, 3}});
+}
+
+} // namespace

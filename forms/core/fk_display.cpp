@@ -219,6 +219,14 @@ static int fk_make_window(Form *form, DWORD style, DWORD ex_style)
     return PN_SUCCESS;
 }
 
+void fk_window_rect(const Form *form, RECT *r)
+{
+    GetWindowRect(form->window, r);
+    /* The window of a form with a parent window lies in the parent's client area. */
+    if (form->parent_window && IsWindow(form->parent_window))
+        MapWindowPoints(HWND_DESKTOP, form->parent_window, (POINT *)r, 2);
+}
+
 /* A kept window takes the form's rectangle again, should the two have
    parted while the form was hidden; its client area is the form exactly. */
 static void fk_fit_window(Form *form)
@@ -229,10 +237,7 @@ static void fk_fit_window(Form *form)
     fk_border_widths(form, &top, &bottom, &left, &right);
     RECT want = {form->x_low - left, form->y_low - top, form->x_high + 1 + right, form->y_high + 1 + bottom};
     RECT now;
-    GetWindowRect(form->window, &now);
-    HWND parent = GetParent(form->window);
-    if (parent && (GetWindowLongA(form->window, GWL_STYLE) & WS_CHILD))
-        MapWindowPoints(HWND_DESKTOP, parent, (POINT *)&now, 2);
+    fk_window_rect(form, &now);
     if (EqualRect(&want, &now))
         return;
     SetWindowPos(form->window, NULL, want.left, want.top, want.right - want.left, want.bottom - want.top,

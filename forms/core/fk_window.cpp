@@ -90,10 +90,7 @@ static void Form_size(Form *f, HWND window, int width, int height)
     if (IsIconic(window))
         return;
     RECT r;
-    GetWindowRect(window, &r);
-    HWND parent = GetParent(window);
-    if (parent && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
-        MapWindowPoints(HWND_DESKTOP, parent, (POINT *)&r, 2);
+    fk_window_rect(f, &r);
     int top, bottom, left, right;
     fk_border_widths(f, &top, &bottom, &left, &right);
     int old_w = fk_width(f), old_h = fk_height(f);

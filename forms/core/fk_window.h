@@ -52,6 +52,9 @@ LRESULT CALLBACK fk_form_proc(HWND window, UINT message, WPARAM wp, LPARAM lp);
 /* Frame widths of a window with this style and extended style, as the
    system draws them. */
 void fk_frame_widths(DWORD style, DWORD ex_style, int *top, int *bottom, int *left, int *right);
+/* The form window's rectangle where the form's location is counted: on the
+   screen, or in the parent window's client area. */
+void fk_window_rect(const Form *form, RECT *r);
 /* Style and extended style that the form's window is (or would be) made with. */
 void fk_form_styles(const Form *form, DWORD *style, DWORD *ex_style);
 

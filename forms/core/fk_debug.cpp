@@ -18,10 +18,21 @@ static int fk_debug_level(void)
 {
     char value[64];
     DWORD n = GetEnvironmentVariableA("ORCA_DEBUG", value, sizeof value);
-    if (n == 0 || n >= sizeof value)
+    if (n == 0)
         return 0;
-    value[10] = '\0';                /* at most 10 characters count */
-    int level = atoi(value);
+    char *text = value;
+    if (n >= sizeof value) {
+        /* A longer value: only its first characters count all the same. */
+        text = (char *)fk_alloc(n);
+        if (!text || GetEnvironmentVariableA("ORCA_DEBUG", text, n) >= n) {
+            fk_free(text);
+            return 0;
+        }
+    }
+    text[10] = '\0';                 /* at most 10 characters count */
+    int level = atoi(text);
+    if (text != value)
+        fk_free(text);
     return level >= 0 && level <= 3 ? level : 0;
 }
 

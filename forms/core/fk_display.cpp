@@ -474,10 +474,11 @@ extern "C" int PN_process_event(MSG *message)
     TranslateMessage(message);
     if (message->message == WM_CHAR && message->wParam == 9 && fk_events.focused_combo) {
         Gadget *g = fk_native_of(fk_events.focused_combo);
-        if (g)
+        if (g) {
             fk_focus_move(g, GetKeyState(VK_SHIFT) < 0);
-        fk_events.handled = 1;
-        return 1;
+            fk_events.handled = 1;
+            return 1;
+        }
     }
     if (message->message == WM_CHAR && message->wParam == 13 && fk_events.focused_edit) {
         Gadget *g = fk_native_of(fk_events.focused_edit);

@@ -157,6 +157,12 @@ TEST_F(Debug, LevelsOutsideOneToThreeWriteNothing)
         EXPECT_EQ(0, db("nothing %d", 1)) << (value ? value : "unset");
     }
     EXPECT_FALSE(exists(lib.debug_file()));
+    // Only the first 10 characters of the value count, however long it is.
+    level(("0000000001" + std::string(100, '9')).c_str());
+    EXPECT_EQ(1, db("long value"));
+    level("00000000001");
+    EXPECT_EQ(0, db(" ten")) << "its first ten characters read 0";
+    EXPECT_EQ("long value", read_file(lib.debug_file())) << "the eleventh character does not count";
 }
 
 TEST_F(Debug, LevelOneAppendsToTheFileThatTheFirstCallEmptied)

@@ -216,3 +216,74 @@ TEST_F(Native, AnEditAndAControlWithoutANativeFieldGiveNothing)
 }
 
 } // namespace
+
+namespace {
+
+class NativeReturn : public Native {};
+
+// Return in the focused native field, by kind, attributes and sequence.
+TEST_F(NativeReturn, ReturnNotifiesAndPressesTheDefaultButtonOrMovesOn)
+{
+    HWND c = combo(11);
+    HWND e = native(13, FK_NATIVE_EDIT, "EDIT", ES_AUTOHSCROLL, 10, 150, 150, 24);
+    add(f, PN_SLIDER, 12, 0, 0, 0, 0);
+    stand_in_control(f, 12, 200, 10, 60, 20);
+    gadget(f, 12)->displayed_now = 1;
+    add(f, PN_BUTTON, 2, 0, 0, 0, 0);
+    stand_in_control(f, 2, 200, 50, 60, 20);
+    PNf_SetDefaultButton(f, 2);
+    if (!focus_on(c))
+        GTEST_SKIP() << "this window system gives no focus to the form";
+    const Expected row11 = {"record", 1, 11, 1}, notify11 = {"notify", 1, 11, 1};
+    const Expected row13 = {"record", 1, 13, 1}, notify13 = {"notify", 1, 13, 1};
+    const Expected press = {"record", 1, 2, 0}, pressed = {"notify", 1, 2, 0};
+    struct Case {
+        const char *what;
+        int label;
+        uint32_t field_attributes;
+        bool notify, sequenced;
+        std::vector<Expected> calls;
+        int focus;  // label, 0: the form window, -1: where it was
+    } cases[] = {
+        {"combo box", 11, 0, true, false, {row11, notify11, press, pressed}, 0},
+        {"combo box without notify", 11, 0, false, false, {press, pressed}, 0},
+        {"combo box with row notification", 11, PN_FA_ROW_NOTIFY, false, false, {row11, notify11, press, pressed}, 0},
+        {"combo box, skip when full, sequenced", 11, PN_FA_SKIP_WHEN_FULL, true, true, {row11, notify11}, 12},
+        {"combo box, skip when full, last", 11, PN_FA_SKIP_WHEN_FULL, true, false, {row11, notify11}, -1},
+        {"edit", 13, 0, true, false, {press, pressed}, 0},
+        {"edit, skip when full, last", 13, PN_FA_SKIP_WHEN_FULL, true, false, {row13, notify13}, -1},
+        {"edit, skip when full, sequenced", 13, PN_FA_SKIP_WHEN_FULL, true, true, {}, 12},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        Gadget *g = gadget(f, k.label);
+        NativeExt *n = fk_ext<NativeExt>(g);
+        n->field_attributes = k.field_attributes;
+        if (k.notify)
+            PNg_set_notify_on(f, k.label);
+        else
+            PNg_set_notify_off(f, k.label);
+        g->next_in_sequence = k.sequenced ? 12 : 0;
+        HWND control = k.label == 11 ? c : e;
+        ASSERT_TRUE(focus_on(control));
+        n->active_row = 1;
+        // The edit's own procedure (still to come) makes it the focused edit.
+        fk_events.focused_edit = control;
+        HWND typed_in = k.label == 11 ? edit_of(c) : e;
+        SetWindowTextA(typed_in, "x");
+        recorder.calls.clear();
+        chars(typed_in, "\r");
+        pump();
+        EXPECT_CALLS(k.calls);
+        HWND want = k.focus > 0 ? gadget(f, k.focus)->window : k.focus == 0 ? f->window : nullptr;
+        if (want)
+            EXPECT_EQ(want, GetFocus());
+        else
+            EXPECT_TRUE(GetFocus() == control || IsChild(control, GetFocus()));
+        char text[8];
+        GetWindowTextA(typed_in, text, sizeof text);
+        EXPECT_STREQ("x", text) << "the Return is not passed to the control";
+    }
+}
+
+} // namespace

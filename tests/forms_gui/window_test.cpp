@@ -505,3 +505,41 @@ TEST_F(WindowFailure, AKeptWindowTakesTheFormsRectangleAgainOnDisplay)
 }
 
 } // namespace
+
+namespace {
+
+class WindowResize : public GuiTest {};
+
+TEST_F(WindowResize, AUserResizeOfAFormThatIsNotScalableKeepsItsGadgets)
+{
+    Form *f = new_form(1, 100, 100, 300, 200);
+    add(f, PN_RECT, 11, 30, 20, 59, 39);
+    PNf_set_scaling_off(f);
+    PNf_display(f);
+    pump();
+    recorder.calls.clear();
+    RECT outer;
+    GetWindowRect(f->window, &outer);
+    SetWindowPos(f->window, nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    pump();
+    int w, h;
+    PNf_get_size(f, &w, &h);
+    EXPECT_EQ(400, w);
+    EXPECT_EQ(4, f->window_state);
+    EXPECT_EQ(30, gadget(f, 11)->x_low);
+    EXPECT_CALLS({{"event", 1, 4}});
+    // Minimised, the system menu always offers Restore.
+    syscommand(f->window, SC_MINIMIZE);
+    pump();
+    EXPECT_EQ(5, f->window_state) << "collapsed after a resize";
+    SendMessageA(f->window, WM_INITMENU, (WPARAM)GetSystemMenu(f->window, FALSE), 0);
+    EXPECT_FALSE(GetMenuState(GetSystemMenu(f->window, FALSE), SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED);
+    syscommand(f->window, SC_RESTORE);
+    pump();
+    EXPECT_EQ(4, f->window_state) << "uncollapsed, still resized";
+    PNf_get_size(f, &w, &h);
+    EXPECT_EQ(400, w);
+}
+
+} // namespace

@@ -80,12 +80,6 @@ static void fk_reparent_gadgets(Form *form, HWND window)
     fk_visit_all(form->root, NULL, move);
 }
 
-static int fk_is_static_type(int type)
-{
-    return type == PN_TEXT || type == PN_LINE || type == PN_RECT || type == PN_SYM || type == PN_BEZEL ||
-           type == PN_GROUP_BOX;
-}
-
 /* Marks drawn and draws every gadget below g that is not PN_NOT_DISPLAYED.
    Static gadgets are painted by the form window as it shows. */
 static void fk_draw_displayed(Gadget *g)
@@ -245,12 +239,6 @@ static void fk_fit_window(Form *form)
 }
 
 /* ---- Display and erase ------------------------------------------------------- */
-
-static void fk_window_event(Form *form, int event)
-{
-    if (form->window_event_routine)
-        form->window_event_routine(form->label, event, form);
-}
 
 int fk_form_display(Form *form)
 {

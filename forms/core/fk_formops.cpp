@@ -25,12 +25,6 @@ static int fk_fits_int16(int v)
     return v >= INT16_MIN && v <= INT16_MAX;
 }
 
-static void fk_window_event(Form *f, int event)
-{
-    if (f->window_event_routine)
-        f->window_event_routine(f->label, event, f);
-}
-
 static int fk_copy_out(char *out, const char *text)
 {
     if (!out)

@@ -17,12 +17,6 @@ static Form *fk_form_of(HWND window)
     return form;
 }
 
-static void fk_window_event(Form *form, int event)
-{
-    if (form->window_event_routine)
-        form->window_event_routine(form->label, event, form);
-}
-
 static LRESULT fk_default(HWND window, UINT message, WPARAM wp, LPARAM lp)
 {
     fk_events.handled = 0;
@@ -157,12 +151,6 @@ static LRESULT Form_activate(Form *f, HWND window, WPARAM wp, LPARAM lp)
 }
 
 /* ---- Painting ------------------------------------------------------------ */
-
-static int fk_is_static_type(int type)
-{
-    return type == PN_TEXT || type == PN_LINE || type == PN_RECT || type == PN_SYM || type == PN_BEZEL ||
-           type == PN_GROUP_BOX;
-}
 
 /* Static gadgets below g in slot order, groups recursively. */
 static void fk_paint_statics(Gadget *g, HDC dc)

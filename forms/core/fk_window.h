@@ -46,6 +46,20 @@ struct FkEventState {
 };
 extern FkEventState fk_events;
 
+/* Gadgets drawn on the form's window when it paints (they own no window). */
+inline int fk_is_static_type(int type)
+{
+    return type == PN_TEXT || type == PN_LINE || type == PN_RECT || type == PN_SYM || type == PN_BEZEL ||
+           type == PN_GROUP_BOX;
+}
+
+/* Calls the form's window event routine, when it has one, with event. */
+inline void fk_window_event(Form *form, int event)
+{
+    if (form->window_event_routine)
+        form->window_event_routine(form->label, event, form);
+}
+
 /* Window procedure of the form window class. */
 LRESULT CALLBACK fk_form_proc(HWND window, UINT message, WPARAM wp, LPARAM lp);
 

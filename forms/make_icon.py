@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the library's form window icon (32 x 32, 32-bit) from the picture
-below: a small window with a title bar and two gadgets."""
+below: a small window with a title bar and two gadgets; with a second path,
+the same picture as a 24-bit bitmap (transparent pixels light grey), which
+stands for a minimised form."""
 import struct
 import sys
 
@@ -48,7 +50,22 @@ COLOURS = {  # B, G, R, A
 }
 
 
-def main(path):
+def write_bitmap(rows, path):
+    size = len(rows)
+    stride = size * 3
+    pixels = bytearray()
+    for row in reversed(rows):  # bottom-up
+        for ch in row:
+            b, g, r, a = COLOURS.get(ch, COLOURS['.'])
+            pixels += bytes((b, g, r) if a else (0xC0, 0xC0, 0xC0))
+    info = struct.pack('<IiiHHIIiiII', 40, size, size, 1, 24, 0, len(pixels), 0, 0, 0, 0)
+    head = struct.pack('<2sIHHI', b'BM', 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
+    assert stride % 4 == 0
+    with open(path, 'wb') as f:
+        f.write(head + info + pixels)
+
+
+def main(path, bitmap_path=None):
     rows = [r for r in PICTURE.strip('\n').split('\n')]
     size = 32
     # A row of another width would be cut or padded silently: refuse it.
@@ -70,7 +87,9 @@ def main(path):
     entry = struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(image), 6 + 16)
     with open(path, 'wb') as f:
         f.write(icondir + entry + image)
+    if bitmap_path:
+        write_bitmap(rows, bitmap_path)
 
 
 if __name__ == '__main__':
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)

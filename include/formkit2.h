@@ -860,6 +860,132 @@ PN_API int PN_write_double(FILE *file, double value);
  */
 PN_API int PN_debug_live_blocks(int *count);
 
+/**
+ * Debugging printf. The environment variable ORCA_DEBUG, read at every call,
+ * says where the message goes: 0 or unset nowhere, 1 the file orca.dbg beside
+ * the library (emptied by the first call of the process), 2 a console of the
+ * library's own, 3 both. A message longer than 1023 characters is cut.
+ *
+ * @param[in] format a printf format, followed by its arguments
+ *
+ * @return The result of WriteConsoleA when the console was written, else the
+ *         level used (0 when nothing was written). This routine returns no
+ *         PN_ status.
+ */
+PN_API int dbprintf(const char *format, ...);
+
+/**
+ * Writes a readable dump of a group (or of the whole form) and of the form
+ * record through dbprintf(), headed and ended by @p title.
+ *
+ * @param[in] form the form
+ * @param[in] label the group to dump, 0 for the whole form
+ * @param[in] title the text of the heading and the closing line
+ *
+ * @retval PN_SUCCESS Written.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP @p label names no group; nothing is written.
+ */
+PN_API int PNf_look(Form *form, int label, const char *title);
+
+/** @} */
+
+/* ---- Form window, painting, event loop --------------------------------- */
+/** @defgroup window Form window and event loop
+ * Showing and hiding forms, repainting, and the message loop that calls the
+ * application back.
+ * @{ */
+
+/**
+ * Shows the form in a window of its own, made (again when its style changed)
+ * with the frame its attributes ask for; the window's client area is exactly
+ * the form's rectangle. Draws every gadget that is not marked not displayed
+ * and gives the focus to the start gadget.
+ *
+ * @param[in] form the form
+ *
+ * @retval PN_SUCCESS Shown (or already shown).
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_QUIET_MODE Quiet mode is on; nothing is shown.
+ * @retval PN_WINDOW_CREATE_FAILED No window could be made; the form keeps its
+ *                                old window.
+ * @retval PN_NO_MEMORY The displayed-forms list could not grow.
+ */
+PN_API int PNf_display(Form *form);
+
+/**
+ * Hides a displayed form; its window is kept for the next display.
+ *
+ * @param[in] form the form
+ *
+ * @retval PN_SUCCESS Hidden (or was not shown).
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
+PN_API int PNf_erase(Form *form);
+
+/**
+ * Repaints the rectangle (x1, y1)-(x2, y2) of a displayed form, corners
+ * included, without erasing it first; it becomes the last paint area.
+ *
+ * @param[in] form the form
+ * @param[in] x1 left edge
+ * @param[in] y1 top edge
+ * @param[in] x2 right edge (included)
+ * @param[in] y2 bottom edge (included)
+ *
+ * @retval PN_SUCCESS The area is marked for painting.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_FORM_NOT_DISPLAYED The form is not displayed.
+ */
+PN_API int PNf_paint_area(Form *form, int x1, int y1, int x2, int y2);
+
+/**
+ * Reports the rectangle last given to PNf_paint_area().
+ *
+ * @param[out] x1 left edge
+ * @param[out] y1 top edge
+ * @param[out] x2 right edge
+ * @param[out] y2 bottom edge
+ *
+ * @retval PN_SUCCESS Reported.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
+PN_API int PN_get_last_paint_area(int *x1, int *y1, int *x2, int *y2);
+
+/**
+ * Runs the message loop while any form is displayed.
+ *
+ * @retval PN_SUCCESS No form is displayed any more, or the thread's quit
+ *                   message came (it is posted again for the application's
+ *                   own loop).
+ */
+PN_API int PN_process_forms(void);
+
+/** A message of the application's own loop, handed to PN_process_event(). */
+typedef struct tagMSG *PN_MessagePointer;
+
+/**
+ * Hands one message of the application's own loop to the library: it is
+ * translated, then dispatched unless a native field takes its Tab or Return.
+ *
+ * @param[in] message the message
+ *
+ * @return 1 when a window procedure of the library handled it, else 0. This
+ *         routine returns no PN_ status.
+ */
+PN_API int PN_process_event(PN_MessagePointer message);
+
+/**
+ * Reports the kind of the last notification: 0 one by the user, 1 an initial
+ * notification, 2 one asked for with PNg_call_notification_routine().
+ *
+ * @param[out] type the kind
+ *
+ * @retval PN_SUCCESS Reported.
+ * @retval PN_INVALID_VALUE @p type is NULL.
+ */
+PN_API int PN_get_last_notification_type(int *type);
+
 /** @} */
 
 /* ---- Form operations --------------------------------------------------- */
@@ -1143,8 +1269,10 @@ PN_API int PNf_get_max_size(Form *form, int *width, int *height);
 PN_API int PNf_set_max_size(Form *form, int width, int height);
 
 /**
- * Reports the frame widths the form's window has or will have (they depend on
- * PN_NOT_RESIZABLE, PN_TEMPORARY_WINDOW and the platform).
+ * Reports the frame widths the form's window has or will have: those of the
+ * frame the system draws for the window's style (which follows
+ * PN_NOT_RESIZABLE and PN_TEMPORARY_WINDOW), so that the client area is
+ * exactly the form's size.
  *
  * @param[in] form the form (a handle from PNf_new())
  * @param[out] top top frame with caption

@@ -104,8 +104,6 @@ void line_init(Gadget *g)
 void text_init(Gadget *g)
 {
     g->attributes = PN_TEXT_GADGET;
-    if (g->form)
-        g->window = g->form->window;
 }
 
 void native_init(Gadget *g)

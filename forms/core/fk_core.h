@@ -72,6 +72,7 @@ struct FkTypeSteps {
     char *(*text_copy)(Gadget *g);             /* fields: owned copy of the active row; NULL: no memory */
     void (*own_state)(Gadget *g, uint32_t bit); /* own step after PN_HILITED or PN_NOT_ENABLED changed */
     void (*reset)(Gadget *g);                  /* fields: restore rows and redraw */
+    void (*paint)(Gadget *g, HDC dc);          /* static types: draws on the form window's paint DC */
 };
 /* The row of type, or NULL when the type cannot be created.  (Tests may
    put a step of their own into a row and restore it.) */
@@ -88,8 +89,8 @@ struct FkLibrarySteps {
     void (*free_collapse_symbol)(Form *f);
     void (*free_parent_link)(Form *f);
     void (*free_menu_record)(Form *f);
-    void (*erase_form)(Form *f);               /* PNf_delete of a displayed form */
-    int (*display_form)(Form *f);              /* shows an erased form again (resize on/off) */
+    /* The collapse symbol stretched over area of a minimised form window. */
+    void (*draw_collapse_symbol)(Form *f, HDC dc, const RECT *area);
 };
 extern FkLibrarySteps fk_library_steps;
 
@@ -102,7 +103,7 @@ struct FkWindowClassRow {
 extern const FkWindowClassRow fk_window_classes[];
 extern const int fk_window_class_count;
 
-/* The window procedure of form windows (replaced by the form window code). */
+/* The window procedure of form windows. */
 extern WNDPROC fk_form_window_proc;
 
 /* ---- Gadgets ---------------------------------------------------------- */

@@ -5,7 +5,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "fk_core.h"
+#include "fk_window.h"
 
 int fk_screen_width(void)
 {
@@ -95,17 +95,18 @@ void fk_form_free(Form *f)
     fk_free(f);
 }
 
+/* The frame the system draws around the form's window (or the window it
+   would be displayed in), so that the client area is the form exactly. */
 void fk_border_widths(const Form *form, int *top, int *bottom, int *left, int *right)
 {
-    int kind = fk_lib.platform_kind;
-    if (form->attributes & (PN_NOT_RESIZABLE | PN_TEMPORARY_WINDOW)) {
-        *top = kind == FK_PLATFORM_WIN32S ? 32 : kind == FK_PLATFORM_WIN95 ? 22 : 24;
-        *bottom = *left = *right = kind == FK_PLATFORM_WIN95 ? 3 : 5;
+    DWORD style, ex_style;
+    if (fk_form_has_own_window(form)) {
+        style = form->window_style;
+        ex_style = form->ex_window_style;
     } else {
-        *top = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) - (kind == FK_PLATFORM_WIN95 ? 0 : 1);
-        *bottom = GetSystemMetrics(SM_CYFRAME);
-        *left = *right = GetSystemMetrics(SM_CXFRAME);
+        fk_form_styles(form, &style, &ex_style);
     }
+    fk_frame_widths(style, ex_style, top, bottom, left, right);
 }
 
 /* One axis of fk_form_keep_on_screen: the span low..high with a border of
@@ -298,8 +299,8 @@ extern "C" int PNf_delete(Form *form)
     if (form->deleting)
         return PN_SUCCESS;
     form->deleting = 1;
-    if (form->displayed && fk_library_steps.erase_form)
-        fk_library_steps.erase_form(form);
+    if (form->displayed)
+        fk_form_erase(form);
     if (form->window_event_routine)
         form->window_event_routine(form->label, 5, form);
     fk_registry_remove(form);

@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "fk_core.h"
+#include "fk_window.h"
 
 #define FK_FOUND_START 20
 #define FK_FOUND_GROWTH 10
@@ -23,12 +23,6 @@
 static int fk_fits_int16(int v)
 {
     return v >= INT16_MIN && v <= INT16_MAX;
-}
-
-static void fk_window_event(Form *f, int event)
-{
-    if (f->window_event_routine)
-        f->window_event_routine(f->label, event, f);
 }
 
 static int fk_copy_out(char *out, const char *text)
@@ -271,16 +265,13 @@ static int fk_has_dialog_frame(const Form *f)
 }
 
 /* Erases a displayed form and shows it again, so that its window is made
-   with the frame the attributes now ask for.  Without the form window's
-   steps the new frame comes with the next window the form gets. */
+   with the frame the attributes now ask for. */
 static int fk_redisplay(Form *f)
 {
     if (!f->displayed)
         return PN_FORM_NOT_DISPLAYED;
-    if (!fk_library_steps.erase_form || !fk_library_steps.display_form)
-        return PN_SUCCESS;
-    fk_library_steps.erase_form(f);
-    return fk_library_steps.display_form(f);
+    fk_form_erase(f);
+    return fk_registry_contains(f) ? fk_form_display(f) : PN_SUCCESS;
 }
 
 extern "C" int PNf_set_resize_off(Form *form)
@@ -351,12 +342,13 @@ extern "C" int PNf_set_size(Form *form, int width, int height)
     if (w == form->x_high - form->x_low + 1 && h == form->y_high - form->y_low + 1)
         return PN_SUCCESS;
     /* Gadgets are rescaled out of sight and shown again at their new size. */
-    int redo = form->displayed && !(form->attributes & PN_NOT_SCALABLE) && fk_library_steps.erase_form &&
-               fk_library_steps.display_form;
+    int redo = form->displayed && !(form->attributes & PN_NOT_SCALABLE);
     if (redo)
-        fk_library_steps.erase_form(form);
+        fk_form_erase(form);
+    if (!fk_registry_contains(form))
+        return PN_SUCCESS;
     fk_form_resize(form, width, height);
-    int status = redo ? fk_library_steps.display_form(form) : PN_SUCCESS;
+    int status = redo ? fk_form_display(form) : PN_SUCCESS;
     /* The application hears of the new size once the form shows it (a
        routine called while displaying may have deleted the form). */
     if (fk_registry_contains(form))

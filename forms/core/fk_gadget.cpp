@@ -80,10 +80,10 @@ void fk_gadget_free(Gadget *g)
     const FkTypeSteps *steps = fk_type_steps(g->type);
     if (steps && steps->release)
         steps->release(g);
-    /* Only a control window of the gadget's own is a child window; the
-       form's window is never destroyed here. */
-    if (g->window && IsWindow(g->window) && (GetWindowLongA(g->window, GWL_STYLE) & WS_CHILD))
+    /* window is the gadget's own control window (static gadgets have none). */
+    if (g->window && IsWindow(g->window))
         DestroyWindow(g->window);
+    g->window = NULL;
     fk_free_string(g->font_name);
     fk_free_string(g->text);
     fk_free_string(g->help_topic);
@@ -290,8 +290,7 @@ void fk_gadget_scale(Gadget *g, double fx, double fy)
     const FkTypeSteps *steps = fk_type_steps(g->type);
     if (steps && steps->scale)
         steps->scale(g, fx, fy);
-    if (g->type != PN_FIELD && g->type != PN_MULTI_COL && g->window && g->form &&
-        g->window != g->form->window && IsWindow(g->window))
+    if (g->type != PN_FIELD && g->type != PN_MULTI_COL && g->window && IsWindow(g->window))
         SetWindowPos(g->window, NULL, (int)g->x_low, (int)g->y_low, (int)(g->x_high - g->x_low + 1),
                      (int)(g->y_high - g->y_low + 1), SWP_NOZORDER);
 }

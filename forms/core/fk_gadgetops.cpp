@@ -39,9 +39,11 @@ static int fk_is_static_type(int type)
            type == PN_GROUP_BOX;
 }
 
+/* Gadget::window is only ever a control window of the gadget's own;
+   static gadgets draw on their form's window and keep none. */
 static int fk_has_own_window(const Gadget *g)
 {
-    return g->window && g->form && g->window != g->form->window && IsWindow(g->window);
+    return g->window && IsWindow(g->window);
 }
 
 static int fk_form_is_displayed(const Form *f)
@@ -706,8 +708,6 @@ static int fk_gadget_new(Form *form, int type, int32_t label, int in_root, Gadge
         fk_gadget_free(g);
         return PN_NO_MEMORY;
     }
-    if (type == PN_TEXT)
-        g->window = form->window;
     if (label >= 0 || type == PN_GROUP || in_root) {
         if (fk_group_add(form->root, g) != PN_SUCCESS) {
             fk_gadget_free(g);

@@ -50,7 +50,7 @@ struct GroupExt {
 struct Gadget {
     double default_value;
     uint32_t default_attributes;
-    HWND window;                /* own control window, else the form's window */
+    HWND window;                /* own control window; NULL for static gadgets (they draw on form->window) */
     HFONT font;
     int32_t font_kind;
     int32_t text_width, text_height;

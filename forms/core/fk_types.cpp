@@ -77,9 +77,6 @@ const FkWindowClassRow fk_window_classes[] = {
 };
 const int fk_window_class_count = (int)(sizeof fk_window_classes / sizeof fk_window_classes[0]);
 
-static LRESULT CALLBACK fk_default_form_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return DefWindowProcA(hwnd, msg, wp, lp);
-}
+LRESULT CALLBACK fk_form_proc(HWND window, UINT message, WPARAM wp, LPARAM lp);
 
-WNDPROC fk_form_window_proc = fk_default_form_proc;
+WNDPROC fk_form_window_proc = fk_form_proc;

@@ -5,6 +5,9 @@
 
 #include "forms_env.h"
 #include "reader_fixtures.h"
+#include "fk_window.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -53,21 +56,38 @@ TEST(Platform, BackgroundColourDefaults)
     fk_form_free(f);
 }
 
-TEST(Platform, BorderWidths)
+// The borders are those of the frame the system really draws for the style
+// the form would be displayed with, on every platform kind.
+TEST(Platform, BorderWidthsAreTheFrameOfTheRealWindow)
 {
-    Form f;
-    memset(&f, 0, sizeof f);
-    int top, bottom, left, right;
-    f.attributes = PN_TEMPORARY_WINDOW;
-    fk_border_widths(&f, &top, &bottom, &left, &right);
-    EXPECT_EQ(top, win95 ? 22 : 24);
-    EXPECT_EQ(bottom, win95 ? 3 : 5);
-    EXPECT_EQ(left, right);
-    f.attributes = 0;
-    fk_border_widths(&f, &top, &bottom, &left, &right);
-    EXPECT_EQ(top, GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) - (win95 ? 0 : 1));
-    EXPECT_EQ(bottom, GetSystemMetrics(SM_CYFRAME));
-    EXPECT_EQ(left, GetSystemMetrics(SM_CXFRAME));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "FkFrameProbe";
+    RegisterClassA(&wc);
+    for (uint32_t attributes : {0u, (uint32_t)PN_NOT_RESIZABLE, (uint32_t)PN_TEMPORARY_WINDOW}) {
+        Form f;
+        memset(&f, 0, sizeof f);
+        f.attributes = attributes;
+        DWORD style, ex_style;
+        fk_form_styles(&f, &style, &ex_style);
+        HWND w = CreateWindowExA(ex_style, "FkFrameProbe", "", style, 100, 100, 300, 200, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+        ASSERT_NE(nullptr, w);
+        RECT outer, inner;
+        GetWindowRect(w, &outer);
+        GetClientRect(w, &inner);
+        MapWindowPoints(w, HWND_DESKTOP, (POINT *)&inner, 2);
+        DestroyWindow(w);
+        int top, bottom, left, right;
+        fk_border_widths(&f, &top, &bottom, &left, &right);
+        EXPECT_EQ(inner.top - outer.top, top) << "attributes " << attributes;
+        EXPECT_EQ(outer.bottom - inner.bottom, bottom) << "attributes " << attributes;
+        EXPECT_EQ(inner.left - outer.left, left) << "attributes " << attributes;
+        EXPECT_EQ(outer.right - inner.right, right) << "attributes " << attributes;
+        std::printf("frame of attributes 0x%02x: top %d bottom %d left %d right %d\n", attributes, top, bottom,
+                    left, right);
+    }
 }
 
 }  // namespace

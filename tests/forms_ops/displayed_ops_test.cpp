@@ -1,9 +1,9 @@
 // displayed_ops_test.cpp - the operations on a form that has a window of its
 // own and is displayed: the window follows geometry, titles and collapse,
 // gadgets with child windows are shown, hidden, moved and sized, and the
-// keyboard focus moves on when its gadget goes.  The form window here is a
-// plain top-level window of the test's own class, standing in for the one
-// that displaying a form makes.
+// keyboard focus moves on when its gadget goes.  The form is displayed for
+// real (PNf_display); its gadgets' windows are plain child windows standing
+// in for the controls.
 #include "ops_support.h"
 
 namespace {
@@ -14,17 +14,9 @@ protected:
     void SetUp() override
     {
         OpsTest::SetUp();
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "FkOpsTestForm";
-        RegisterClassA(&wc);
-        top = CreateWindowExA(0, "FkOpsTestForm", "", WS_OVERLAPPEDWINDOW, 50, 50, 400, 300, nullptr, nullptr,
-                              wc.hInstance, nullptr);
-        ASSERT_NE(nullptr, top);
-        ShowWindow(top, SW_SHOWNORMAL);
-        form->window = top;
-        form->displayed = 1;
+        ASSERT_EQ(PN_SUCCESS, PNf_display(form));
+        top = form->window;
+        ASSERT_TRUE(IsWindowVisible(top));
     }
     // A child window of the form window as the gadget's own window.
     HWND give_window(int label)
@@ -102,57 +94,53 @@ TEST_F(Displayed, CollapseMinimisesAndUncollapseRestores)
         << "one event each; the second collapse found the form collapsed";
 }
 
-static std::vector<std::string> g_form_steps;
-static void erase_step(Form *) { g_form_steps.push_back("erase"); }
-static int display_step(Form *)
+// Window events other than painting (2), in order.
+static std::vector<int> shape_events()
 {
-    g_form_steps.push_back("display");
-    return PN_SUCCESS;
+    std::vector<int> events;
+    for (const Call &c : g_log.calls)
+        if (c.routine == "event" && c.label != 2)
+            events.push_back(c.label);
+    return events;
 }
 
-TEST_F(Displayed, ResizeOffMakesTheWindowAgain)
+TEST_F(Displayed, ResizeOffAndOnMakeTheWindowAgainWithTheOtherFrame)
 {
-    g_form_steps.clear();
-    fk_library_steps.erase_form = erase_step;
-    fk_library_steps.display_form = display_step;
-    EXPECT_EQ(PN_SUCCESS, PNf_set_resize_off(form));
-    fk_library_steps.erase_form = nullptr;
-    fk_library_steps.display_form = nullptr;
-    EXPECT_EQ(std::vector<std::string>({"erase", "display"}), g_form_steps);
-}
-
-TEST_F(Displayed, ResizingAScalableFormHidesItWhileItsGadgetsScale)
-{
-    g_form_steps.clear();
-    fk_library_steps.erase_form = erase_step;
-    fk_library_steps.display_form = display_step;
     PNf_set_window_event_routine(form, log_event);
-    g_log.hook = [](const Call &c) { g_form_steps.push_back("event " + std::to_string(c.label)); };
-    EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 300, 200));
-    EXPECT_TRUE(g_form_steps.empty()) << "same size: nothing";
-    EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 310, 200));
-    PNf_set_scaling_off(form);
-    EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 320, 200));
-    g_log.hook = nullptr;
-    fk_library_steps.erase_form = nullptr;
-    fk_library_steps.display_form = nullptr;
-    // The size-change event comes once the form is shown again.
-    EXPECT_EQ(std::vector<std::string>({"erase", "display", "event 4", "event 4"}), g_form_steps)
-        << "only the scalable resize is erased and shown again";
-}
-
-TEST_F(Displayed, ResizeOffOnADisplayedForm)
-{
     EXPECT_EQ(PN_SUCCESS, PNf_set_resize_off(form));
     EXPECT_TRUE(form->attributes & PN_NOT_RESIZABLE);
-    // The window has no dialog frame, so resize-on has nothing to undo.
-    EXPECT_EQ(PN_SUCCESS, PNf_set_resize_on(form));
-    EXPECT_TRUE(form->attributes & PN_NOT_RESIZABLE);
-    SetWindowLongA(top, GWL_EXSTYLE, GetWindowLongA(top, GWL_EXSTYLE) | WS_EX_DLGMODALFRAME);
+    HWND fixed = form->window;
+    EXPECT_NE(top, fixed) << "a window with the fixed frame";
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_TRUE(GetWindowLongA(fixed, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+    EXPECT_TRUE(IsWindowVisible(fixed));
+    EXPECT_EQ(PN_SUCCESS, PNf_set_resize_off(form)) << "the frame is already fixed";
+    EXPECT_EQ(fixed, form->window);
     EXPECT_EQ(PN_SUCCESS, PNf_set_resize_on(form));
     EXPECT_FALSE(form->attributes & PN_NOT_RESIZABLE);
-    EXPECT_EQ(PN_SUCCESS, PNf_set_resize_off(form));
-    EXPECT_FALSE(form->attributes & PN_NOT_RESIZABLE) << "the frame is already fixed";
+    EXPECT_FALSE(GetWindowLongA(form->window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+    EXPECT_TRUE(GetWindowLongA(form->window, GWL_STYLE) & WS_THICKFRAME);
+    EXPECT_EQ(std::vector<int>({3, 3}), shape_events()) << "each new frame is a display";
+}
+
+TEST_F(Displayed, ResizingAScalableFormShowsItAgainWithItsGadgetsScaled)
+{
+    add(PN_RECT, 11, 10, 10, 29, 19);
+    PNf_set_window_event_routine(form, log_event);
+    EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 300, 200));
+    EXPECT_TRUE(shape_events().empty()) << "same size: nothing";
+    EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 600, 200));
+    EXPECT_EQ(20, gadget(11)->x_low);
+    EXPECT_TRUE(IsWindowVisible(form->window));
+    PNf_set_scaling_off(form);
+    EXPECT_EQ(PN_SUCCESS, PNf_set_size(form, 300, 200));
+    EXPECT_EQ(20, gadget(11)->x_low);
+    // The size-change event comes once the form is shown again.
+    EXPECT_EQ(std::vector<int>({3, 4, 4}), shape_events()) << "only the scalable resize is shown again";
+    RECT client;
+    GetClientRect(form->window, &client);
+    EXPECT_EQ(300, client.right);
+    EXPECT_EQ(200, client.bottom);
 }
 
 TEST_F(Displayed, GadgetWindowsAreShownHiddenMovedAndSized)

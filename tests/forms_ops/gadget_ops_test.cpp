@@ -77,7 +77,7 @@ TEST_F(GadgetOps, CreationDefaults)
     EXPECT_EQ(1.0f, inc);
     PNg_get_orientation(form, 12, &v);
     EXPECT_EQ(-1, v) << "a dial turns clockwise";
-    EXPECT_EQ(form->window, gadget(11)->window) << "a text draws on the form's window";
+    EXPECT_EQ(nullptr, gadget(11)->window) << "a text draws on its form's window and owns none";
     add(PN_GROUP, 7, 0, 0, 0, 0);
     EXPECT_EQ(32, fk_members(gadget(7))->slot_count);
 }

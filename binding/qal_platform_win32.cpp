@@ -168,6 +168,9 @@ int read_key_noecho()
     return c == EOF ? -1 : c;
 }
 
+void hidden_input_begin() {}
+void hidden_input_end() {}
+
 void sleep_ms(unsigned milliseconds)
 {
     Sleep(milliseconds);

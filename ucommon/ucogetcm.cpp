@@ -1,5 +1,6 @@
 // The statement reader, the line reader and the hidden (password) reader.
 #include "uco.h"
+#include "ucoedit.h"
 
 #include "qal_platform.h"
 
@@ -34,7 +35,7 @@ void skip_statement(FILE *stream, bool echo, bool line_done, bool sql, const cha
     if (line_done && !sql)
         return;
     for (;;) {
-        if (std::fgets(scratch, sizeof scratch, stream) == nullptr)
+        if (QALuco_edit_fgets(scratch, sizeof scratch, stream) == nullptr)
             return;
         qalplat::oem_to_ansi(scratch);
         if (echo)
@@ -69,7 +70,7 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream)
             return -1;
         }
         char *piece = buffer + length;
-        if (std::fgets(piece, (int)room, stream) == nullptr) {
+        if (QALuco_edit_fgets(piece, (int)room, stream) == nullptr) {
             piece[0] = '\0';
             QALUCO_TRACE(QALuco_debug_btc, "QALbtc_getcmd returns 0\n");
             return 0;
@@ -161,12 +162,15 @@ int console_key(void *)
 
 void QALuco_read_password(const char *prompt, char *buffer, int size)
 {
+    int (*next_key)(void *) = QALXget_platform() == 1 ? stdin_key : console_key;
+    if (next_key == console_key)
+        qalplat::hidden_input_begin();
     if (prompt != nullptr && prompt[0] != '\0')
         QALuco_out_stdout("%s", prompt);
     std::fflush(stdout);
     int truncated = 0;
-    int (*next_key)(void *) = QALXget_platform() == 1 ? stdin_key : console_key;
     QALuco_password_keys(next_key, nullptr, buffer, size, &truncated);
+    qalplat::hidden_input_end();
     if (truncated)
         QALuco_out_stdout("\nMaximum password length (%d) exceeded, truncating to %d characters", size - 1, size - 1);
     QALuco_out_stdout("\n");

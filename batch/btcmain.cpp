@@ -2,6 +2,7 @@
 // sequence.
 #include "btc.h"
 #include "uco.h"
+#include "ucoedit.h"
 #include "utl.h"
 
 #include "qal_dld.h"
@@ -200,6 +201,7 @@ int main(int argc, char **argv)
         if (QALbtc_interactive && !QALbtc_in_read_file()) {
             QALuco_out("qal> ");
             flush_output();
+            QALuco_edit_prompt_shown("qal> ");
         }
         if (QALbtc_script_given && !QALbtc_in_read_file())
             break;

@@ -59,6 +59,11 @@ void error_box(const char *caption, const char *text);
 // Reads one key without echo; returns the character, or -1 at end of input.
 // Enter reads as '\r' whatever the input is (console, terminal, pipe, file).
 int read_key_noecho();
+// Around a whole hidden entry (prompt included): a terminal stops echoing
+// before the prompt shows and until the entry ends, so no key typed after
+// the prompt appeared is ever echoed. Nothing to do on a console.
+void hidden_input_begin();
+void hidden_input_end();
 void sleep_ms(unsigned milliseconds);
 
 // --- Code pages ------------------------------------------------------------

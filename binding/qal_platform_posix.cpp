@@ -336,26 +336,54 @@ void error_box(const char *caption, const char *text)
     std::fflush(stderr);
 }
 
+namespace {
+
+// The terminal's settings outside a hidden entry, while one runs.
+bool hidden = false;
+struct termios visible_settings;
+
+// No echo, single keys, and Enter as the carriage return it is (ICRNL would
+// turn it into '\n', which ends no entry). Ctrl-C still interrupts.
+bool keys_unechoed(struct termios *saved)
+{
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, saved) != 0)
+        return false;
+    struct termios raw = *saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+}
+
+} // namespace
+
 int read_key_noecho()
 {
     // Through stdio either way, so the key comes after whatever the line
     // reader has already buffered.
     std::fflush(stdout);
     struct termios saved;
-    bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        struct termios raw = saved;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
+    bool switched = !hidden && keys_unechoed(&saved);
     int c = std::getchar();
-    if (terminal)
+    if (switched)
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     // Enter comes as a newline here (from a terminal too, which turns its
     // carriage return into one); callers take a console's carriage return.
     return c == EOF ? -1 : c == '\n' ? '\r' : c;
+}
+
+void hidden_input_begin()
+{
+    if (!hidden)
+        hidden = keys_unechoed(&visible_settings);
+}
+
+void hidden_input_end()
+{
+    if (hidden)
+        tcsetattr(STDIN_FILENO, TCSANOW, &visible_settings);
+    hidden = false;
 }
 
 void sleep_ms(unsigned milliseconds)

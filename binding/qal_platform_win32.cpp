@@ -170,6 +170,9 @@ int read_key_noecho()
     return c == EOF ? -1 : c == '\n' ? '\r' : c;
 }
 
+void hidden_input_begin() {}
+void hidden_input_end() {}
+
 void sleep_ms(unsigned milliseconds)
 {
     Sleep(milliseconds);

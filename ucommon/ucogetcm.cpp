@@ -1,5 +1,6 @@
 // The statement reader, the line reader and the hidden (password) reader.
 #include "uco.h"
+#include "ucoedit.h"
 
 #include "qal_platform.h"
 
@@ -20,7 +21,7 @@ const UcoCharClass interface_chars = {cc_space, cc_upper, cc_lower};
 bool read_piece(char *buffer, int size, FILE *stream, std::size_t *length)
 {
     std::memset(buffer, '\n', (std::size_t)size);
-    if (std::fgets(buffer, size, stream) == nullptr) {
+    if (QALuco_edit_fgets(buffer, size, stream) == nullptr) {
         buffer[0] = '\0';
         return false;
     }
@@ -219,12 +220,15 @@ int console_key(void *)
 
 void QALuco_read_password(const char *prompt, char *buffer, int size)
 {
+    int (*next_key)(void *) = QALXget_platform() == 1 ? stdin_key : console_key;
+    if (next_key == console_key)
+        qalplat::hidden_input_begin();
     if (prompt != nullptr && prompt[0] != '\0')
         QALuco_out_stdout("%s", prompt);
     std::fflush(stdout);
     int truncated = 0;
-    int (*next_key)(void *) = QALXget_platform() == 1 ? stdin_key : console_key;
     QALuco_password_keys(next_key, nullptr, buffer, size, &truncated);
+    qalplat::hidden_input_end();
     if (truncated)
         QALuco_out_stdout("\nMaximum password length (%d) exceeded, truncating to %d characters", size - 1, size - 1);
     QALuco_out_stdout("\n");

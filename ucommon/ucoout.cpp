@@ -1,6 +1,7 @@
 // Shared state, the output routines, message lookup, raising errors, the
 // interface check and trace lines.
 #include "uco.h"
+#include "ucoedit.h"
 #include "utl.h"
 
 #include "qal_platform.h"
@@ -68,6 +69,7 @@ int write_converted(char *buffer, std::size_t size, const char *format, va_list 
     qalplat::ansi_to_oem(buffer);
     errno = 0;
     QALuco_note_output(stdout, std::fputs(buffer, stdout) == EOF ? EOF : 0);
+    QALuco_edit_output_written();
     if (n < 0)
         return (int)std::strlen(buffer);
     return (std::size_t)n < size ? n : (int)(size - 1);

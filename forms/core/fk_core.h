@@ -336,7 +336,10 @@ const char *fk_form_class_name(void);
 /* The form window class name of a program at path exe. */
 void fk_make_class_name(const char *exe, char *out, size_t size);
 
-/* Registry. */
+/* Registry.  fk_registry_contains is the check behind every form handle
+   an export takes: a form handle is its record's address, and a deleted
+   form's record is retired (fk_retire), so no form made afterwards stands
+   in the registry at a handle the application may still hold. */
 int fk_registry_add(Form *form);
 void fk_registry_remove(Form *form);
 int fk_registry_contains(const Form *form);

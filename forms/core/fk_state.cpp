@@ -26,7 +26,7 @@ int fk_platform_from_version(DWORD version)
     return (version & 0xFF) > 3 ? FK_PLATFORM_WIN95 : FK_PLATFORM_WIN32S;
 }
 
-#define FK_CLASS_NAME_MAX 255      /* characters RegisterClassA takes */
+#define FK_CLASS_NAME_MAX 255      /* within the 256 characters RegisterClassA takes */
 #define FK_CLASS_TAIL 229          /* path characters after the hash */
 
 void fk_make_class_name(const char *exe, char *out, size_t size)

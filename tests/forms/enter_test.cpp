@@ -4,6 +4,7 @@
 // again.  This program enters and leaves the library itself.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "reader_fixtures.h"
@@ -118,6 +119,13 @@ TEST(Enter, ChildAtALongPath)
     EXPECT_STREQ(fk_form_class_name(), name);
     PNf_delete(f);
     PN_exit();
+    // Tells the parent that this ran (an exit status 0 alone could also
+    // mean that nothing did).
+    if (!HasFailure()) {
+        FILE *mark = fopen(getenv(kChildMark), "w");
+        if (mark)
+            fclose(mark);
+    }
 }
 
 TEST(Enter, FromAProgramAtA255CharacterPath)
@@ -137,7 +145,9 @@ TEST(Enter, FromAProgramAtA255CharacterPath)
     ASSERT_EQ(255u, exe.size());
     ASSERT_TRUE(CopyFileA(module_path().c_str(), exe.c_str(), FALSE));
     std::string command = "\"" + exe + "\" --gtest_filter=Enter.ChildAtALongPath --gtest_color=no";
-    SetEnvironmentVariableA(kChildMark, "1");
+    std::string ran = std::string(process_temp_dir()) + "child_ran";
+    DeleteFileA(ran.c_str());
+    SetEnvironmentVariableA(kChildMark, ran.c_str());
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -154,6 +164,8 @@ TEST(Enter, FromAProgramAtA255CharacterPath)
     CloseHandle(pi.hProcess);
     EXPECT_EQ(WAIT_OBJECT_0, waited);
     EXPECT_EQ(0u, code) << "the copy at the long path failed";
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(ran.c_str())) << "the copy did not run its test";
+    DeleteFileA(ran.c_str());
     DeleteFileA(exe.c_str());
     for (size_t cut; (cut = dir.rfind('\\')) != std::string::npos && dir.size() > strlen(process_temp_dir());
          dir.resize(cut))

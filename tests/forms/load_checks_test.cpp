@@ -40,20 +40,27 @@ protected:
     }
 };
 
-// A version 8 form with one toggle (label 11) whose off picture is block.
-Bytes toggle_with_picture(const std::vector<uint8_t> &block)
+// A version 8 form with one gadget of type, labelled 11, as describe
+// fills in its body.
+Bytes one_gadget(int type, const std::function<void(Body78 &)> &describe)
 {
     Bytes b;
     write_magic(b, 8);
     FormSection8 s;
     s.write(b);
-    record78(b, PN_TOGGLE, 11, [&](Bytes &x) {
+    record78(b, type, 11, [&](Bytes &x) {
         Body78 g;
-        g.blocks = {{1, block}};
+        describe(g);
         g.write(x);
     });
     b.i16(-1);
     return b;
+}
+
+// A toggle whose off picture is block.
+Bytes toggle_with_picture(const std::vector<uint8_t> &block)
+{
+    return one_gadget(PN_TOGGLE, [&](Body78 &g) { g.blocks = {{1, block}}; });
 }
 
 TEST_F(LoadChecks, BitmapBlocksMustHoldWhatTheirHeaderPromises)
@@ -125,22 +132,13 @@ TEST_F(LoadChecks, BitmapBlocksMustHoldWhatTheirHeaderPromises)
 
 // ---- Doubles ------------------------------------------------------------
 
-// A version 8 form with one gadget of type whose common value is value and
-// whose type section is section.
+// A gadget whose common value is value and whose type section is section.
 Bytes one_gadget(int type, double value, const std::function<void(Bytes &)> &section)
 {
-    Bytes b;
-    write_magic(b, 8);
-    FormSection8 s;
-    s.write(b);
-    record78(b, type, 11, [&](Bytes &x) {
-        Body78 g;
+    return one_gadget(type, [&](Body78 &g) {
         g.value = value;
         g.section = section;
-        g.write(x);
     });
-    b.i16(-1);
-    return b;
 }
 
 TEST_F(LoadChecks, DoublesThatAreNoNumbersAreRefused)

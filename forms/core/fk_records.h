@@ -127,8 +127,8 @@ struct Form {
     Gadget *current_default_button;
     uint8_t deleting;           /* PNf_delete is under way: a nested call only returns */
     uint32_t serial;            /* as a gadget's */
-    uint32_t list_mark;         /* displayed-forms list: still to be messaged by
-                                   the walk with this mark */
+    uint32_t list_mark[4];      /* displayed-forms list: still to be messaged by
+                                   the walk with this mark, one per nesting level */
     int32_t window_level;
     int32_t creation_date;
     int32_t background_colour;

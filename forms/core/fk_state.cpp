@@ -111,25 +111,14 @@ static int fk_displayed_index(const Form *form)
     return -1;
 }
 
-/* Sends msg to the forms marked with mark, the one latest on the list
-   first, marking each with told as it goes.  Each send may change the list
-   (and delete forms), so the next form is looked for again on the list as
-   it then stands: a form that has left it meanwhile gets nothing.  Stops
-   early, returning 0, when subject (if any) is no longer alive. */
-static int fk_message_marked(uint32_t mark, UINT msg, const FkFormRef *subject, uint32_t told)
+/* Walks of the list under way; a walk started from a message of another
+   marks forms at its own level, so that it leaves the outer walk's marks
+   alone (a fifth level shares the fourth). */
+static int fk_list_depth;
+
+static int fk_list_level(void)
 {
-    for (;;) {
-        Form *next = NULL;
-        for (int i = fk_lib.displayed_count - 1; i >= 0 && !next; i--)
-            if (fk_lib.displayed[i]->list_mark == mark)
-                next = fk_lib.displayed[i];
-        if (!next)
-            return 1;
-        next->list_mark = told;
-        SendMessageA(next->window, msg, 0, 0);
-        if (subject && !fk_form_alive(subject))
-            return 0;
-    }
+    return fk_list_depth < 3 ? fk_list_depth : 3;
 }
 
 static uint32_t fk_new_list_mark(void)
@@ -140,20 +129,48 @@ static uint32_t fk_new_list_mark(void)
     return last;
 }
 
+/* Sends msg to the forms marked with mark at level, the one latest on the
+   list first, marking each with told as it goes.  Each send may change the
+   list (and delete forms), so the next form is looked for again on the list
+   as it then stands: a form that has left it meanwhile gets nothing.  Stops
+   early, returning 0, when subject (if any) is no longer alive. */
+static int fk_message_marked(int level, uint32_t mark, UINT msg, const FkFormRef *subject, uint32_t told)
+{
+    int done = 1;
+    fk_list_depth++;
+    for (;;) {
+        Form *next = NULL;
+        for (int i = fk_lib.displayed_count - 1; i >= 0 && !next; i--)
+            if (fk_lib.displayed[i]->list_mark[level] == mark)
+                next = fk_lib.displayed[i];
+        if (!next)
+            break;
+        next->list_mark[level] = told;
+        SendMessageA(next->window, msg, 0, 0);
+        if (subject && !fk_form_alive(subject)) {
+            done = 0;
+            break;
+        }
+    }
+    fk_list_depth--;
+    return done;
+}
+
 int fk_displayed_append(Form *form)
 {
     if (fk_displayed_index(form) >= 0)
         return PN_SUCCESS;
     /* A temporary window makes every form shown before it inactive. */
     if (form->attributes & PN_TEMPORARY_WINDOW) {
+        int level = fk_list_level();
         uint32_t mark = fk_new_list_mark(), told = fk_new_list_mark();
         for (int i = 0; i < fk_lib.displayed_count; i++)
-            fk_lib.displayed[i]->list_mark = mark;
+            fk_lib.displayed[i]->list_mark[level] = mark;
         FkFormRef ref = fk_form_ref(form);
         /* A routine run by the messages may delete the form: the forms
            made inactive for it are made active again. */
-        if (!fk_message_marked(mark, WM_USER, &ref, told)) {
-            fk_message_marked(told, WM_USER + 1, NULL, 0);
+        if (!fk_message_marked(level, mark, WM_USER, &ref, told)) {
+            fk_message_marked(level, told, WM_USER + 1, NULL, 0);
             return PN_INVALID_FORM;
         }
         /* ... or show it already. */
@@ -179,13 +196,14 @@ void fk_displayed_remove(Form *form)
        temporary window active again. */
     if (!(form->attributes & PN_TEMPORARY_WINDOW))
         return;
+    int level = fk_list_level();
     uint32_t mark = fk_new_list_mark();
     for (int i = at - 1; i >= 0; i--) {
-        fk_lib.displayed[i]->list_mark = mark;
+        fk_lib.displayed[i]->list_mark[level] = mark;
         if (fk_lib.displayed[i]->attributes & PN_TEMPORARY_WINDOW)
             break;
     }
-    fk_message_marked(mark, WM_USER + 1, NULL, 0);
+    fk_message_marked(level, mark, WM_USER + 1, NULL, 0);
 }
 
 /* ---- Paths ------------------------------------------------------------- */

@@ -130,6 +130,10 @@ TEST_F(Reentry, ListWalksGoOnOverWhatIsLeft)
          WM_USER, "T", "", "c-b-c+b+", "abc"},
         {"a display whose deactivation erases the form already told", "abcT", true, 'b', WM_USER, "", "c",
          "c-b-a-", "abT"},
+        {"a display during which a temporary window is erased: what that reactivates is made inactive too",
+         "aPbT", true, 'b', WM_USER, "", "P", "b-a+a-", "abT"},
+        {"a plain removal stops at the previous temporary window", "aPbT", false, 'b', WM_USER + 1, "", "",
+         "b+P+", "aPb"},
     };
     for (const ListCase &c : cases) {
         std::map<char, Form *> by;

@@ -396,6 +396,11 @@ TEST_F(Reentry, MainWindowDeclarationSurvivesAFormDeletedOnTheWay)
     EXPECT_EQ(PN_SUCCESS, PN_DeclareMainAppWin(main));
     EXPECT_TRUE(reparent_deleted);
     EXPECT_EQ(PN_INVALID_FORM, PNf_is_valid(a));
+    // The deleted form's record is kept, overwritten, while it is retired:
+    // nothing may have been stored into it after its deletion.
+    uintptr_t overwritten;
+    memset(&overwritten, 0xDD, sizeof overwritten);
+    EXPECT_EQ(overwritten, (uintptr_t)a->parent_window);
     EXPECT_EQ(main, b->parent_window);
     PNf_delete(b);
     fk_lib.main_window = nullptr;

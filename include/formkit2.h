@@ -199,8 +199,8 @@ typedef void (*PN_Routine)(void);
  * @retval PN_NO_MEMORY The form registry, a path or a work buffer could not
  *                     be allocated.
  *
- * The library stays marked as entered after a failure, so a second call
- * does nothing; call PN_exit() before trying again.
+ * A failed call takes down what it had set up and leaves the library not
+ * entered, so the next call tries again.
  */
 PN_API int PN_enter(void);
 
@@ -412,12 +412,13 @@ PN_API int PN_get_forms_menus(Form **forms, int *count);
  *
  * @param[in] form the form
  * @param[out] kind 0 for a form that is no menu; else the menu kind code plus
- *                 1 for kinds 0 to 2, kinds 4 and 5 as they are (kind 3 leaves
- *                 it unchanged)
+ *                 1 for kinds 0 to 2, kinds 4 and 5 as they are; -1 for a
+ *                 kind that has no code (3, below 0, 6 and above)
  *
  * @retval PN_SUCCESS Reported.
  * @retval PN_INVALID_FORM The form is not registered.
- * @retval PN_INVALID_VALUE @p kind is NULL.
+ * @retval PN_INVALID_VALUE @p kind is NULL, or the form's menu kind has no
+ *                         code.
  */
 PN_API int PN_get_form_menu_type(Form *form, int *kind);
 

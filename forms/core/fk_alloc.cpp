@@ -59,6 +59,32 @@ void fk_free(void *block)
     free(block);
 }
 
+/* Records given up, oldest first from fk_retired_next; held outside the
+   count of live blocks. */
+static void *fk_retired[FK_RETIRED_KEPT];
+static int fk_retired_next;
+
+void fk_retire(void *block, size_t size)
+{
+    if (!block)
+        return;
+    /* A use of the stale record reads this rather than its old contents. */
+    memset(block, 0xDD, size);
+    fk_blocks--;
+    free(fk_retired[fk_retired_next]);
+    fk_retired[fk_retired_next] = block;
+    fk_retired_next = (fk_retired_next + 1) % FK_RETIRED_KEPT;
+}
+
+void fk_retired_release(void)
+{
+    for (void *&block : fk_retired) {
+        free(block);
+        block = NULL;
+    }
+    fk_retired_next = 0;
+}
+
 long fk_live_blocks(void)
 {
     return fk_blocks;

@@ -36,6 +36,14 @@ template <typename T, typename N> inline int fk_grow(T **block, N *capacity, int
     *capacity = (N)grown;
     return PN_SUCCESS;
 }
+/* Gives up a record whose address an application may still hold as a
+   handle: it counts as freed, but its block (overwritten) stays taken while
+   the next FK_RETIRED_KEPT records are given up, so that no record made in
+   the meantime can come back at that address and make the handle valid. */
+#define FK_RETIRED_KEPT 1024
+void fk_retire(void *block, size_t size);
+/* Frees the records given up (PN_exit). */
+void fk_retired_release(void);
 /* Tests: the allocation after count more succeed fails (once); -1: never.
    Returns the previous setting (still >= 0: that failure never came). */
 long fk_alloc_fail_after(long count);
@@ -50,6 +58,46 @@ char *fk_strndup(const char *bytes, size_t n);
 void fk_free_string(char *text);
 /* Replaces *slot with a copy of text; PN_NO_MEMORY leaves *slot unchanged. */
 int fk_set_string(char **slot, const char *text);
+
+/* ---- Numbers ------------------------------------------------------------ */
+/* v truncated to an int, clamped to the int range (NaN: 0): a double from a
+   file or a scaling may be far outside it. */
+inline int fk_clamp_int(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return (int)v;
+}
+
+/* ---- Records across calls out ---------------------------------------------
+ * A routine of the application, a window message, a drawing or value step
+ * may delete forms and gadgets.  What is used again after such a call is
+ * looked up again through a reference taken before it; the serial number of
+ * a record tells it from one made later at the same address, and the free
+ * count saves the search while nothing has been freed. */
+uint32_t fk_new_serial(void);
+extern uint32_t fk_free_count;      /* records freed so far */
+struct FkFormRef {
+    Form *form;
+    uint32_t serial;
+    int registered;                 /* 0: a form being loaded, not yet reachable */
+};
+FkFormRef fk_form_ref(Form *form);
+/* The form still stands (registered with the same serial). */
+int fk_form_alive(const FkFormRef *r);
+struct FkGadgetRef {
+    FkFormRef form;
+    Gadget *gadget;
+    uint32_t serial;
+    uint32_t free_count;
+};
+FkGadgetRef fk_gadget_ref(Gadget *g);
+/* The gadget again, NULL when it has gone (with its form or by itself). */
+Gadget *fk_gadget_again(FkGadgetRef *r);
 
 /* ---- Per-type steps ----------------------------------------------------
  * One row per gadget type code; a type's Part fills in its steps.  A NULL
@@ -113,6 +161,9 @@ Gadget *fk_gadget_alloc(Form *form, int type, int32_t label);
 /* Frees g, its members (groups, multi-column fields), companions and
    everything it owns.  Does not touch the group that holds it. */
 void fk_gadget_free(Gadget *g);
+/* The companions of a field or multi-column field (list, scroll bars,
+   spin); the rest of parts is NULL. */
+void fk_companions_of(Gadget *g, Gadget *parts[4]);
 /* Puts member into the first free slot of group (grown by 32 when full). */
 int fk_group_add(Gadget *group, Gadget *member);
 /* Empties the slot that holds g in its group. */
@@ -140,6 +191,27 @@ typedef int (*FkMemberOp)(Gadget *member, void *arg1, void *arg2);
    respect the pass-off flag and it is set).  A group labelled 0 stands for
    its form's root group. */
 void fk_apply_to_members(Gadget *group, int respect_pass_off, FkMemberOp op, void *arg1, void *arg2);
+/* op(member) for the members of group g slot by slot (none when
+   respect_pass_off and the flag is set).  op may run the application: the
+   group is looked up again after each one and the walk ends when it has
+   gone; each slot is read as it stands when the walk reaches it. */
+template <typename Op> void fk_walk_members(Gadget *g, int respect_pass_off, Op op)
+{
+    GroupExt *m = fk_members(g);
+    if (!m || (respect_pass_off && m->pass_off))
+        return;
+    FkGadgetRef group = fk_gadget_ref(g);
+    for (int i = 0;; i++) {
+        Gadget *now = fk_gadget_again(&group);
+        if (!now)
+            return;
+        m = fk_members(now);
+        if (i >= m->slot_count)
+            return;
+        if (m->members[i])
+            op(m->members[i]);
+    }
+}
 /* Visits every gadget of the tree below (and including) g depth first in
    slot order, groups before their members. */
 typedef void (*FkVisit)(Gadget *g, void *arg);
@@ -155,6 +227,25 @@ void fk_release_label(Form *form, int32_t label);
 
 /* Generic scaling of a gadget (and, for a group, of all its members). */
 void fk_gadget_scale(Gadget *g, double fx, double fy);
+
+/* ---- Images ----------------------------------------------------------- */
+/* Bitmap data of an image: a 40-byte header with its colour table, and
+   the pixels, both owned. */
+struct FkImageData {
+    BITMAPINFO *info;
+    uint32_t info_size;
+    void *bits;
+    uint32_t bits_size;
+};
+/* Copies bitmap data given as a header with its colour table (info, at most
+   info_size bytes readable) and pixels (bits, at most bits_size bytes) into
+   out: the header with the colour table it implies (read after a header
+   longer than 40 bytes, which is kept as a 40-byte one) and the pixel bytes
+   its size and rows imply.  PN_INVALID_VALUE for a header that cannot be
+   drawn or blocks short of what it promises; PN_NO_MEMORY. */
+int fk_image_data_make(const void *info, size_t info_size, const void *bits, size_t bits_size, FkImageData *out);
+/* Gives the image the data (its old data freed); out is emptied. */
+void fk_image_data_put(FkImage *im, FkImageData *data);
 
 /* ---- Colours ---------------------------------------------------------- */
 COLORREF fk_translate_color(int code);
@@ -266,14 +357,21 @@ HINSTANCE fk_module(void);
 int fk_platform_from_version(DWORD version);
 /* Form window class name, built on first use. */
 const char *fk_form_class_name(void);
+/* The form window class name of a program at path exe. */
+void fk_make_class_name(const char *exe, char *out, size_t size);
 
-/* Registry. */
+/* Registry.  fk_registry_contains is the check behind every form handle
+   an export takes: a form handle is its record's address, and a deleted
+   form's record is retired (fk_retire), so no form made afterwards stands
+   in the registry at a handle the application may still hold. */
 int fk_registry_add(Form *form);
 void fk_registry_remove(Form *form);
 int fk_registry_contains(const Form *form);
 
 /* Displayed-forms list: append (deactivating the others for a temporary
-   window) and remove (reactivating them). */
+   window) and remove (reactivating them).  The messages may run the
+   application, which may display, erase or delete forms meanwhile: each is
+   sent to a form only while it is still on the list. */
 int fk_displayed_append(Form *form);
 void fk_displayed_remove(Form *form);
 

@@ -30,7 +30,13 @@ int fk_min_height(void)
 /* Rounds halves up, as the form geometry wants. */
 static int fk_round(double v)
 {
-    return (int)floor(v + 0.5);
+    return fk_clamp_int(floor(v + 0.5));
+}
+
+/* A form coordinate worked out in int, kept to what the record holds. */
+static int16_t fk_clamp_i16(int v)
+{
+    return (int16_t)(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
 }
 
 Form *fk_form_alloc(int label, PN_NotifyRoutine routine)
@@ -41,6 +47,7 @@ Form *fk_form_alloc(int label, PN_NotifyRoutine routine)
     f->window = fk_lib.hidden_window;
     f->parent_window = fk_lib.main_window;
     f->label = label;
+    f->serial = fk_new_serial();
     f->notification_routine = routine;
     f->background_colour = fk_lib.platform_kind == FK_PLATFORM_WIN95 ? 18 : PN_LT_GREY;
     f->min_width = (int16_t)fk_min_width();
@@ -92,7 +99,8 @@ void fk_form_free(Form *f)
         fk_library_steps.free_collapse_symbol(f);
     if (f->window && f->window != fk_lib.hidden_window && IsWindow(f->window))
         DestroyWindow(f->window);
-    fk_free(f);
+    fk_free_count++;
+    fk_retire(f, sizeof *f);
 }
 
 /* The frame the system draws around the form's window (or the window it
@@ -120,11 +128,11 @@ static void fk_keep_axis_on_screen(int16_t *low, int16_t *high, int16_t *orig, i
             at = lead;
         int d = at - *low;
         *low = (int16_t)at;
-        *high = (int16_t)(*high + d);
+        *high = fk_clamp_i16(*high + d);
         *orig = *low;
     }
     if (*low < lead) {
-        *high = (int16_t)(*high + lead - *low);
+        *high = fk_clamp_i16(*high + lead - *low);
         *low = (int16_t)lead;
     }
 }
@@ -151,14 +159,18 @@ int fk_form_resize(Form *f, int width, int height)
     int old_w = f->x_high - f->x_low + 1, old_h = f->y_high - f->y_low + 1;
     if (width == old_w && height == old_h)
         return 0;
-    f->x_high = (int16_t)(f->x_low + width - 1);
-    f->y_high = (int16_t)(f->y_low + height - 1);
+    f->x_high = fk_clamp_i16(f->x_low + width - 1);
+    f->y_high = fk_clamp_i16(f->y_low + height - 1);
     fk_form_keep_on_screen(f);
     if (fk_form_has_own_window(f)) {
         int top, bottom, left, right;
         fk_border_widths(f, &top, &bottom, &left, &right);
+        /* The window's messages may run the application. */
+        FkFormRef ref = fk_form_ref(f);
         SetWindowPos(f->window, NULL, f->x_low - left, f->y_low - top, width + left + right,
                      height + top + bottom, SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+        if (!fk_form_alive(&ref))
+            return 1;
     }
     if (!(f->attributes & PN_NOT_SCALABLE) && f->root) {
         double fx = old_w ? (double)width / old_w : 1.0;
@@ -174,7 +186,8 @@ int fk_form_resize(Form *f, int width, int height)
 
 void fk_form_set_size(Form *f, int width, int height)
 {
-    if (fk_form_resize(f, width, height) && f->window_event_routine)
+    FkFormRef ref = fk_form_ref(f);
+    if (fk_form_resize(f, width, height) && fk_form_alive(&ref) && f->window_event_routine)
         f->window_event_routine(f->label, 4, f);
 }
 
@@ -182,16 +195,21 @@ int fk_form_set_location(Form *f, int x, int y)
 {
     if (x == f->x_low && y == f->y_low)
         return PN_SUCCESS;
-    f->x_high = (int16_t)(f->x_high + x - f->x_low);
-    f->y_high = (int16_t)(f->y_high + y - f->y_low);
-    f->x_low = (int16_t)x;
-    f->y_low = (int16_t)y;
+    f->x_high = fk_clamp_i16(f->x_high + x - f->x_low);
+    f->y_high = fk_clamp_i16(f->y_high + y - f->y_low);
+    f->x_low = fk_clamp_i16(x);
+    f->y_low = fk_clamp_i16(y);
     fk_form_keep_on_screen(f);
     if (fk_form_has_own_window(f)) {
         int top, bottom, left, right;
         fk_border_widths(f, &top, &bottom, &left, &right);
-        if (!SetWindowPos(f->window, NULL, f->x_low - left, f->y_low - top, 0, 0,
-                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOCOPYBITS))
+        FkFormRef ref = fk_form_ref(f);
+        BOOL moved = SetWindowPos(f->window, NULL, f->x_low - left, f->y_low - top, 0, 0,
+                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOCOPYBITS);
+        /* The window's messages may have run a routine that deleted it. */
+        if (!fk_form_alive(&ref))
+            return PN_INVALID_FORM;
+        if (!moved)
             return PN_INVALID_VALUE;
     }
     f->orig_x = f->x_low;

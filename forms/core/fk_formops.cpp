@@ -14,6 +14,9 @@
 #define FK_AREA_START 50
 #define FK_AREA_GROWTH 50
 
+/* The handle check of the form exports: deleted forms' records keep their
+   addresses taken for a long while (fk_retire), so a handle in the registry
+   is a live form and never a later one at a freed form's address. */
 #define FK_FORM(form)                          \
     do {                                       \
         if (!fk_registry_contains(form))       \
@@ -116,7 +119,7 @@ static int fk_segment_hit(double x1, double y1, double x2, double y2, int px, in
         dx += 0.01;
     double m = (y2 - y1) / dx;
     double d = fabs(m * px + (y1 - m * x1) - py) / sqrt(m * m + 1);
-    if (r < (int)d)
+    if (r < fk_clamp_int(d))
         return 0;
     double lx = x1 < x2 ? x1 : x2, hx = x1 < x2 ? x2 : x1;
     double ly = y1 < y2 ? y1 : y2, hy = y1 < y2 ? y2 : y1;
@@ -144,8 +147,11 @@ static int fk_gadget_hit(const Gadget *g, int px, int py, int t)
         return fk_edges_hit(g, px, py, t);
     if (g->type == PN_BEZEL)
         return fk_edges_hit(g, px, py, t + 2);
-    return px >= (int)g->x_low - t && px <= (int)g->x_high + t && py >= (int)g->y_low - t &&
-           py <= (int)g->y_high + t;
+    /* Coordinates truncated to whole pixels, in a range where adding the
+       tolerance cannot overflow. */
+    long long xl = fk_clamp_int(g->x_low), xh = fk_clamp_int(g->x_high);
+    long long yl = fk_clamp_int(g->y_low), yh = fk_clamp_int(g->y_high);
+    return px >= xl - t && px <= xh + t && py >= yl - t && py <= yh + t;
 }
 
 static Gadget *fk_point_search(Gadget *group, int x, int y, int t)
@@ -270,8 +276,11 @@ static int fk_redisplay(Form *f)
 {
     if (!f->displayed)
         return PN_FORM_NOT_DISPLAYED;
+    FkFormRef ref = fk_form_ref(f);
     fk_form_erase(f);
-    return fk_registry_contains(f) ? fk_form_display(f) : PN_SUCCESS;
+    if (!fk_form_alive(&ref))
+        return PN_INVALID_FORM;
+    return fk_form_display(f);
 }
 
 extern "C" int PNf_set_resize_off(Form *form)
@@ -343,15 +352,20 @@ extern "C" int PNf_set_size(Form *form, int width, int height)
         return PN_SUCCESS;
     /* Gadgets are rescaled out of sight and shown again at their new size. */
     int redo = form->displayed && !(form->attributes & PN_NOT_SCALABLE);
-    if (redo)
+    /* Erasing, resizing and displaying may each run a routine that deletes
+       the form. */
+    FkFormRef ref = fk_form_ref(form);
+    if (redo) {
         fk_form_erase(form);
-    if (!fk_registry_contains(form))
-        return PN_SUCCESS;
+        if (!fk_form_alive(&ref))
+            return PN_INVALID_FORM;
+    }
     fk_form_resize(form, width, height);
+    if (!fk_form_alive(&ref))
+        return PN_INVALID_FORM;
     int status = redo ? fk_form_display(form) : PN_SUCCESS;
-    /* The application hears of the new size once the form shows it (a
-       routine called while displaying may have deleted the form). */
-    if (fk_registry_contains(form))
+    /* The application hears of the new size once the form shows it. */
+    if (fk_form_alive(&ref))
         fk_window_event(form, 4);
     return status;
 }
@@ -459,7 +473,12 @@ extern "C" int PNf_collapse(Form *form)
     int minimised_here = 0;
     if (!(form->window_state & 1) && fk_form_has_own_window(form) && IsWindowVisible(form->window) &&
         !IsIconic(form->window)) {
-        if (!CloseWindow(form->window))
+        /* The window's messages may run a routine that deletes the form. */
+        FkFormRef ref = fk_form_ref(form);
+        BOOL done = CloseWindow(form->window);
+        if (!fk_form_alive(&ref))
+            return PN_INVALID_FORM;
+        if (!done)
             return PN_INVALID_VALUE;
         minimised_here = 1;
     }
@@ -476,9 +495,15 @@ extern "C" int PNf_uncollapse(Form *form)
     int restored_here = 0;
     if ((form->attributes & PN_DISPLAY_COLLAPSED) && fk_form_has_own_window(form) && IsWindowVisible(form->window) &&
         IsIconic(form->window)) {
+        FkFormRef ref = fk_form_ref(form);
+        BOOL done = TRUE;
         if (form->window_state & 2)
             ShowWindow(form->window, SW_SHOWMAXIMIZED);
-        else if (!OpenIcon(form->window))
+        else
+            done = OpenIcon(form->window);
+        if (!fk_form_alive(&ref))
+            return PN_INVALID_FORM;
+        if (!done)
             return PN_INVALID_VALUE;
         restored_here = 1;
     }

@@ -32,6 +32,89 @@ ValueExt *fk_value_ext(Gadget *g)
     }
 }
 
+/* ---- Serials and references ------------------------------------------------ */
+
+static uint32_t fk_last_serial;
+uint32_t fk_free_count;
+
+uint32_t fk_new_serial(void)
+{
+    if (++fk_last_serial == 0)
+        fk_last_serial = 1;
+    return fk_last_serial;
+}
+
+FkFormRef fk_form_ref(Form *form)
+{
+    FkFormRef r = {form, form ? form->serial : 0, fk_registry_contains(form)};
+    return r;
+}
+
+int fk_form_alive(const FkFormRef *r)
+{
+    /* A form not yet registered is out of the application's reach. */
+    if (!r->registered)
+        return r->form != NULL;
+    return fk_registry_contains(r->form) && r->form->serial == r->serial;
+}
+
+FkGadgetRef fk_gadget_ref(Gadget *g)
+{
+    FkGadgetRef r = {fk_form_ref(g->form), g, g->serial, fk_free_count};
+    return r;
+}
+
+void fk_companions_of(Gadget *g, Gadget *parts[4])
+{
+    parts[0] = parts[1] = parts[2] = parts[3] = NULL;
+    if (g->type == PN_FIELD) {
+        FieldExt *f = fk_ext<FieldExt>(g);
+        parts[0] = f->list, parts[1] = f->vscroll, parts[2] = f->hscroll, parts[3] = f->spin;
+    } else if (g->type == PN_MULTI_COL) {
+        MultiColExt *m = fk_ext<MultiColExt>(g);
+        parts[0] = m->vscroll, parts[1] = m->hscroll;
+    }
+}
+
+static Gadget *fk_find_serial(Gadget *g, uint32_t serial)
+{
+    if (!g)
+        return NULL;
+    if (g->serial == serial)
+        return g;
+    Gadget *parts[4];
+    fk_companions_of(g, parts);
+    for (Gadget *p : parts) {
+        Gadget *found = fk_find_serial(p, serial);
+        if (found)
+            return found;
+    }
+    GroupExt *m = fk_members(g);
+    if (m)
+        for (int i = 0; i < m->slot_count; i++) {
+            Gadget *found = fk_find_serial(m->members[i], serial);
+            if (found)
+                return found;
+        }
+    return NULL;
+}
+
+Gadget *fk_gadget_again(FkGadgetRef *r)
+{
+    if (r->free_count == fk_free_count)
+        return r->gadget;
+    if (!fk_form_alive(&r->form))
+        return NULL;
+    Gadget *g = fk_find_serial(r->form.form->root, r->serial);
+    if (!g)
+        return NULL;
+    r->gadget = g;
+    r->free_count = fk_free_count;
+    return g;
+}
+
+/* ---- Records --------------------------------------------------------------- */
+
 Gadget *fk_gadget_alloc(Form *form, int type, int32_t label)
 {
     const FkTypeSteps *steps = fk_type_steps(type);
@@ -43,6 +126,7 @@ Gadget *fk_gadget_alloc(Form *form, int type, int32_t label)
     g->type = (uint8_t)type;
     g->label = label;
     g->form = form;
+    g->serial = fk_new_serial();
     g->pass_data = -1;
     g->erase_colour = -1;
     g->font_name = g->text = g->help_topic = g->command = fk_empty;
@@ -69,10 +153,16 @@ void fk_gadget_free(Gadget *g)
 {
     if (!g)
         return;
+    fk_free_count++;
     GroupExt *members = fk_members(g);
     if (members) {
-        for (int i = 0; i < members->slot_count; i++)
-            fk_gadget_free(members->members[i]);
+        /* A member leaves its slot before it goes: destroying its window
+           may run code that walks the group. */
+        for (int i = 0; i < members->slot_count; i++) {
+            Gadget *member = members->members[i];
+            members->members[i] = NULL;
+            fk_gadget_free(member);
+        }
         fk_free(members->members);
         members->members = NULL;
         members->slot_count = 0;
@@ -183,12 +273,7 @@ void fk_apply_to_members(Gadget *group, int respect_pass_off, FkMemberOp op, voi
 {
     if (group && group->label == 0 && group->form)
         group = group->form->root;
-    GroupExt *m = fk_members(group);
-    if (!m || (respect_pass_off && m->pass_off))
-        return;
-    for (int i = 0; i < m->slot_count; i++)
-        if (m->members[i])
-            op(m->members[i], arg1, arg2);
+    fk_walk_members(group, respect_pass_off, [=](Gadget *member) { op(member, arg1, arg2); });
 }
 
 void fk_walk(Gadget *g, FkVisit visit, void *arg)
@@ -208,14 +293,8 @@ void fk_walk(Gadget *g, FkVisit visit, void *arg)
    taken and must not be handed out again. */
 static int fk_companion_has(Gadget *g, int32_t label)
 {
-    Gadget *c[4] = {NULL, NULL, NULL, NULL};
-    if (g->type == PN_FIELD) {
-        FieldExt *f = fk_ext<FieldExt>(g);
-        c[0] = f->list, c[1] = f->vscroll, c[2] = f->hscroll, c[3] = f->spin;
-    } else if (g->type == PN_MULTI_COL) {
-        MultiColExt *m = fk_ext<MultiColExt>(g);
-        c[0] = m->vscroll, c[1] = m->hscroll;
-    }
+    Gadget *c[4];
+    fk_companions_of(g, c);
     for (Gadget *x : c) {
         if (!x)
             continue;
@@ -267,12 +346,9 @@ void fk_release_label(Form *form, int32_t label)
 
 void fk_gadget_scale(Gadget *g, double fx, double fy)
 {
-    GroupExt *m = (g->type == PN_GROUP) ? fk_members(g) : NULL;
-    if (m) {
+    if (g->type == PN_GROUP) {
         /* Scaling reaches every member, whatever the pass-off flag. */
-        for (int i = 0; i < m->slot_count; i++)
-            if (m->members[i])
-                fk_gadget_scale(m->members[i], fx, fy);
+        fk_walk_members(g, 0, [=](Gadget *member) { fk_gadget_scale(member, fx, fy); });
         return;
     }
     g->x_low *= fx;
@@ -291,6 +367,6 @@ void fk_gadget_scale(Gadget *g, double fx, double fy)
     if (steps && steps->scale)
         steps->scale(g, fx, fy);
     if (g->type != PN_FIELD && g->type != PN_MULTI_COL && g->window && IsWindow(g->window))
-        SetWindowPos(g->window, NULL, (int)g->x_low, (int)g->y_low, (int)(g->x_high - g->x_low + 1),
-                     (int)(g->y_high - g->y_low + 1), SWP_NOZORDER);
+        SetWindowPos(g->window, NULL, fk_clamp_int(g->x_low), fk_clamp_int(g->y_low),
+                     fk_clamp_int(g->x_high - g->x_low + 1), fk_clamp_int(g->y_high - g->y_low + 1), SWP_NOZORDER);
 }

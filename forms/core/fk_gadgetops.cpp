@@ -51,27 +51,19 @@ static int fk_form_is_displayed(const Form *f)
     return f && f->displayed;
 }
 
-/* Visits the members of a group unless its pass-off flag is set.  The slot
-   array may not change under op (ops that call out use label lists). */
+/* Visits the members of a group unless its pass-off flag is set.  op may
+   run the application (drawing, pass data): the walk goes on over what is
+   left of the group. */
 template <typename Op> static void fk_each_member(Gadget *g, Op op)
 {
-    GroupExt *m = fk_members(g);
-    if (!m || m->pass_off)
-        return;
-    for (int i = 0; i < m->slot_count; i++)
-        if (m->members[i])
-            op(m->members[i]);
+    fk_walk_members(g, 1, op);
 }
 
 /* The column gadgets of a multi-column field. */
 template <typename Op> static void fk_each_column(Gadget *g, Op op)
 {
-    if (g->type != PN_MULTI_COL)
-        return;
-    GroupExt *m = fk_members(g);
-    for (int i = 0; i < m->slot_count; i++)
-        if (m->members[i])
-            op(m->members[i]);
+    if (g->type == PN_MULTI_COL)
+        fk_walk_members(g, 0, op);
 }
 
 /* The members of a group (unless passed off) or the columns of a
@@ -133,11 +125,11 @@ static int32_t *fk_member_labels(Gadget *g, int *count)
    which may delete gadgets or the form. */
 template <typename Op> static void fk_each_member_label(Gadget *g, Op op)
 {
-    Form *form = g->form;
+    FkFormRef form = fk_form_ref(g->form);
     int n;
     int32_t *labels = fk_member_labels(g, &n);
-    for (int i = 0; i < n && fk_registry_contains(form); i++)
-        op(form, labels[i]);
+    for (int i = 0; i < n && fk_form_alive(&form); i++)
+        op(form.form, labels[i]);
     fk_free(labels);
 }
 
@@ -184,10 +176,10 @@ static char *fk_text_copy(Gadget *g)
 
 static void fk_rect_of(const Gadget *g, RECT *r)
 {
-    r->left = (LONG)g->x_low;
-    r->top = (LONG)g->y_low;
-    r->right = (LONG)g->x_high + 1;
-    r->bottom = (LONG)g->y_high + 1;
+    r->left = fk_clamp_int(g->x_low);
+    r->top = fk_clamp_int(g->y_low);
+    r->right = fk_clamp_int(g->x_high + 1);
+    r->bottom = fk_clamp_int(g->y_high + 1);
 }
 
 void fk_gadget_redraw(Gadget *g)
@@ -265,8 +257,12 @@ static int fk_can_take_focus(Gadget *g)
 void fk_focus_move(Gadget *g, int backwards)
 {
     Form *f = g->form;
+    FkGadgetRef ref = fk_gadget_ref(g);
+    /* Focus changes send messages that may run the application. */
     if (f->window && IsWindow(f->window))
         SetFocus(f->window);
+    if (!(g = fk_gadget_again(&ref)))
+        return;
     Gadget *target = NULL;
     int32_t label = backwards ? g->prev_in_sequence : g->next_in_sequence;
     /* A chain that loops without passing g again must still end. */
@@ -298,7 +294,7 @@ void fk_focus_move(Gadget *g, int backwards)
         SetFocus(w);
     }
     SendMessageA(w, WM_USER + 1, 0, 0);
-    if (f->window && IsWindow(f->window))
+    if (fk_form_alive(&ref.form) && f->window && IsWindow(f->window))
         RedrawWindow(f->window, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
@@ -333,8 +329,12 @@ void fk_gadget_display(Gadget *g)
         fk_display_field_bits(g);
     else
         g->attributes &= ~(uint32_t)PN_NOT_DISPLAYED;
-    if (g->type == PN_MULTI_COL)
+    if (g->type == PN_MULTI_COL) {
+        FkGadgetRef ref = fk_gadget_ref(g);
         fk_each_column(g, [](Gadget *c) { fk_gadget_display(c); });
+        if (!(g = fk_gadget_again(&ref)))
+            return;
+    }
     if (fk_form_is_displayed(g->form) && !(g->attributes & PN_NOT_DISPLAYED)) {
         g->displayed_now = 1;
         fk_draw_by_type(g);
@@ -355,11 +355,14 @@ void fk_gadget_erase(Gadget *g)
             fk_ext<FieldExt>(g)->list->attributes |= PN_NOT_DISPLAYED;
         return;
     }
+    FkGadgetRef ref = fk_gadget_ref(g);
     fk_pass_focus_if_held(g);
+    if (!(g = fk_gadget_again(&ref)))
+        return;
     g->displayed_now = 0;
     g->attributes |= PN_NOT_DISPLAYED;
     fk_erase_by_type(g);
-    if (g->type == PN_MULTI_COL)
+    if ((g = fk_gadget_again(&ref)) != NULL && g->type == PN_MULTI_COL)
         fk_each_column(g, [](Gadget *c) { fk_gadget_erase(c); });
 }
 
@@ -376,16 +379,26 @@ static void fk_change_bit(Gadget *g, uint32_t bit, int on)
         g->attributes |= bit;
     else
         g->attributes &= ~bit;
+    /* Each step below may run the application. */
+    FkGadgetRef ref = fk_gadget_ref(g);
     const FkTypeSteps *s = fk_steps_of(g);
-    if (s && s->own_state && (g->type == PN_FIELD || g->type == PN_MULTI_COL))
+    if (s && s->own_state && (g->type == PN_FIELD || g->type == PN_MULTI_COL)) {
         s->own_state(g, bit);
+        if (!(g = fk_gadget_again(&ref)))
+            return;
+    }
     if (bit == PN_NOT_ENABLED && g->type == PN_NATIVE_FIELD && g->window && IsWindow(g->window)) {
         EnableWindow(g->window, on ? FALSE : TRUE);
+        if (!(g = fk_gadget_again(&ref)))
+            return;
         if (!on)
             InvalidateRect(g->window, NULL, TRUE);
     }
-    if (fk_form_is_displayed(g->form))
+    if (fk_form_is_displayed(g->form)) {
         fk_gadget_redraw(g);
+        if (!(g = fk_gadget_again(&ref)))
+            return;
+    }
     if (bit == PN_NOT_ENABLED && on)
         fk_pass_focus_if_held(g);
 }
@@ -398,15 +411,17 @@ static void fk_single_select(Gadget *g, int pass_on)
     GroupExt *m = g->group ? fk_members(g->group) : NULL;
     if (!m || m->single_select != 1)
         return;
-    for (int i = 0; i < m->slot_count; i++) {
-        Gadget *o = m->members[i];
-        if (!o || o == g || o->value != 1.0)
-            continue;
+    /* Redrawing and passing data on may run the application. */
+    uint32_t chosen = g->serial;
+    fk_walk_members(g->group, 0, [chosen, pass_on](Gadget *o) {
+        if (o->serial == chosen || o->value != 1.0)
+            return;
         o->value = 0.0;
+        FkGadgetRef ref = fk_gadget_ref(o);
         fk_gadget_redraw(o);
-        if (pass_on)
+        if (pass_on && (o = fk_gadget_again(&ref)) != NULL)
             fk_pass_data_on(o);
-    }
+    });
 }
 
 void fk_gadget_set_state(Gadget *g, double v)
@@ -418,10 +433,12 @@ void fk_gadget_set_state(Gadget *g, double v)
     if (v == g->value)
         return;
     g->value = v;
+    FkGadgetRef ref = fk_gadget_ref(g);
     fk_gadget_redraw(g);
-    if (v != 0)
+    if (v != 0 && (g = fk_gadget_again(&ref)) != NULL)
         fk_single_select(g, 0);
-    fk_pass_data_on(g);
+    if ((g = fk_gadget_again(&ref)) != NULL)
+        fk_pass_data_on(g);
 }
 
 static void fk_set_value_one(Gadget *g, double v)
@@ -446,8 +463,10 @@ static void fk_set_value_one(Gadget *g, double v)
     }
     /* No step of its own: the value is simply kept. */
     g->value = v;
+    FkGadgetRef ref = fk_gadget_ref(g);
     fk_gadget_redraw(g);
-    fk_pass_data_on(g);
+    if ((g = fk_gadget_again(&ref)) != NULL)
+        fk_pass_data_on(g);
 }
 
 static int fk_set_text_one(Gadget *g, const char *text);
@@ -492,19 +511,20 @@ static void fk_give_value(Gadget *t, double v, const char *text)
         break;
     case PN_TEXT: {
         int shown = !(t->attributes & PN_NOT_DISPLAYED);
+        FkGadgetRef ref = fk_gadget_ref(t);
         fk_gadget_erase(t);
-        fk_set_text_one(t, text ? text : "");
-        if (shown)
+        if ((t = fk_gadget_again(&ref)) != NULL)
+            fk_set_text_one(t, text ? text : "");
+        if (shown && (t = fk_gadget_again(&ref)) != NULL)
             fk_gadget_display(t);
         break;
     }
-    case PN_GROUP: {
-        GroupExt *m = fk_members(t);
-        for (int i = 0; i < m->slot_count; i++)
-            if (m->members[i] && !m->members[i]->passing_data_on)
-                fk_give_value(m->members[i], v, text);
+    case PN_GROUP:
+        fk_walk_members(t, 0, [v, text](Gadget *m) {
+            if (!m->passing_data_on)
+                fk_give_value(m, v, text);
+        });
         break;
-    }
     default:
         break;
     }
@@ -541,14 +561,17 @@ void fk_pass_data_on(Gadget *g)
             buf[--n] = '\0';
         text = fk_strdup(buf);
     }
+    FkGadgetRef ref = fk_gadget_ref(g);
     if (!t->passing_data_on) {
         double v = g->value;
         if (text && text[0])
             v = atof(text);
+        /* The target's steps may run the application. */
         fk_give_value(t, v, text);
     }
     fk_free_string(text);
-    g->passing_data_on = 0;
+    if ((g = fk_gadget_again(&ref)) != NULL)
+        g->passing_data_on = 0;
 }
 
 /* ---- Texts ----------------------------------------------------------------- */
@@ -559,16 +582,19 @@ static int fk_set_text_one(Gadget *g, const char *text)
         const FkTypeSteps *s = fk_steps_of(g);
         if (!s || !s->set_text)
             return PN_WRONG_GADGET_TYPE;
+        FkGadgetRef ref = fk_gadget_ref(g);
         int status = s->set_text(g, text ? text : "");
-        if (status == PN_SUCCESS)
+        if (status == PN_SUCCESS && (g = fk_gadget_again(&ref)) != NULL)
             fk_pass_data_on(g);
         return status;
     }
     if (fk_set_string(&g->text, text) != PN_SUCCESS)
         return PN_NO_MEMORY;
     g->text_length = (int32_t)strlen(g->text);
+    FkGadgetRef ref = fk_gadget_ref(g);
     fk_gadget_refinish(g);
-    fk_pass_data_on(g);
+    if ((g = fk_gadget_again(&ref)) != NULL)
+        fk_pass_data_on(g);
     return PN_SUCCESS;
 }
 
@@ -589,7 +615,8 @@ static void fk_group_extent(Gadget *g, int *xl, int *yl, int *xh, int *yh)
             if (!cxl && !cyl && !cxh && !cyh)
                 continue;
         } else {
-            cxl = (int)c->x_low, cyl = (int)c->y_low, cxh = (int)c->x_high, cyh = (int)c->y_high;
+            cxl = fk_clamp_int(c->x_low), cyl = fk_clamp_int(c->y_low);
+            cxh = fk_clamp_int(c->x_high), cyh = fk_clamp_int(c->y_high);
         }
         if (cxl < lx) lx = cxl;
         if (cyl < ly) ly = cyl;
@@ -633,10 +660,17 @@ static void fk_move_by(Gadget *g, double dx, double dy)
     case PN_FIELD: {
         FieldExt *f = fk_ext<FieldExt>(g);
         Gadget *parts[4] = {f->vscroll, f->hscroll, f->spin, f->list};
-        for (Gadget *p : parts)
-            if (p)
-                fk_move_by(p, dx, dy);
-        if (s && s->layout)
+        /* Moving a part's window may run the application. */
+        FkGadgetRef ref = fk_gadget_ref(g);
+        for (int i = 0; i < 4; i++) {
+            if (!(g = fk_gadget_again(&ref)))
+                return;
+            f = fk_ext<FieldExt>(g);
+            Gadget *now[4] = {f->vscroll, f->hscroll, f->spin, f->list};
+            if (now[i] && now[i] == parts[i])
+                fk_move_by(now[i], dx, dy);
+        }
+        if ((g = fk_gadget_again(&ref)) != NULL && s && s->layout)
             s->layout(g);
         break;
     }
@@ -650,7 +684,7 @@ static void fk_move_by(Gadget *g, double dx, double dy)
         break;
     default:
         if (fk_has_own_window(g))
-            SetWindowPos(g->window, NULL, (int)g->x_low, (int)g->y_low, 0, 0,
+            SetWindowPos(g->window, NULL, fk_clamp_int(g->x_low), fk_clamp_int(g->y_low), 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         break;
     }
@@ -673,7 +707,7 @@ static void fk_set_size_one(Gadget *g, double w, double h)
         return;
     }
     if (fk_has_own_window(g))
-        SetWindowPos(g->window, NULL, 0, 0, (int)w, (int)h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(g->window, NULL, 0, 0, fk_clamp_int(w), fk_clamp_int(h), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 /* ---- Creation and deletion --------------------------------------------------- */
@@ -732,25 +766,12 @@ static void fk_forget_one(Gadget *g, void *)
     }
 }
 
-/* The companions of a field or multi-column field (list, scroll bars,
-   spin); the rest of parts is NULL. */
-static void fk_companions(Gadget *g, Gadget *parts[4])
-{
-    parts[0] = parts[1] = parts[2] = parts[3] = NULL;
-    if (g->type == PN_FIELD) {
-        FieldExt *f = fk_ext<FieldExt>(g);
-        parts[0] = f->list, parts[1] = f->vscroll, parts[2] = f->hscroll, parts[3] = f->spin;
-    } else if (g->type == PN_MULTI_COL) {
-        parts[0] = fk_ext<MultiColExt>(g)->vscroll, parts[1] = fk_ext<MultiColExt>(g)->hscroll;
-    }
-}
-
 /* Companions are in no group but keep a pass-data target of their own. */
 static void fk_clear_pass_cache(Gadget *g, void *)
 {
     g->pass_data_gadget = NULL;
     Gadget *parts[4];
-    fk_companions(g, parts);
+    fk_companions_of(g, parts);
     for (Gadget *p : parts)
         if (p)
             fk_walk(p, fk_clear_pass_cache, NULL);
@@ -761,7 +782,7 @@ static void fk_forget_with_companions(Gadget *g, void *)
 {
     fk_forget_one(g, NULL);
     Gadget *parts[4];
-    fk_companions(g, parts);
+    fk_companions_of(g, parts);
     for (Gadget *p : parts)
         if (p)
             fk_walk(p, fk_forget_with_companions, NULL);
@@ -781,9 +802,15 @@ static void fk_delete_one(Gadget *g)
         fk_each_member(g, [](Gadget *m) { fk_delete_one(m); });
         return;
     }
-    Form *f = g->form;
-    if (fk_form_is_displayed(f))
+    if (fk_form_is_displayed(g->form)) {
+        /* Erasing may run the application, which may delete the gadget
+           (or its form) itself. */
+        FkGadgetRef ref = fk_gadget_ref(g);
         fk_gadget_erase(g);
+        if (!(g = fk_gadget_again(&ref)))
+            return;
+    }
+    Form *f = g->form;
     int32_t label = g->label;
     fk_gadget_forget(g);
     fk_group_remove(g);
@@ -897,8 +924,8 @@ extern "C" int PNg_get_location(Form *form, int label, int *x, int *y)
         return PN_INVALID_VALUE;
     double xl, yl, xh, yh;
     fk_geometry(g, &xl, &yl, &xh, &yh);
-    *x = (int)xl;
-    *y = (int)yl;
+    *x = fk_clamp_int(xl);
+    *y = fk_clamp_int(yl);
     return PN_SUCCESS;
 }
 
@@ -930,8 +957,8 @@ extern "C" int PNg_get_size(Form *form, int label, int *w, int *h)
     int status = PNg_get_dsize(form, label, w && h ? &dw : NULL, &dh);
     if (status != PN_SUCCESS)
         return status;
-    *w = (int)dw;
-    *h = (int)dh;
+    *w = fk_clamp_int(dw);
+    *h = fk_clamp_int(dh);
     return PN_SUCCESS;
 }
 
@@ -942,7 +969,7 @@ extern "C" int PNg_set_location(Form *form, int label, int x, int y)
     fk_geometry(g, &xl, &yl, &xh, &yh);
     if (x == xl && y == yl)
         return PN_SUCCESS;
-    double dx = (double)(int)(x - xl), dy = (double)(int)(y - yl);
+    double dx = trunc(x - xl), dy = trunc(y - yl);
     if (fk_is_group(g)) {
         /* The group's own rectangle follows its members' box. */
         g->x_low = xl, g->y_low = yl, g->x_high = xh, g->y_high = yh;
@@ -998,7 +1025,7 @@ extern "C" int PNg_get_state(Form *form, int label, int *state)
     FK_GADGET(form, label, g);
     if (!state)
         return PN_INVALID_VALUE;
-    *state = (int)g->value;
+    *state = fk_clamp_int(g->value);
     return PN_SUCCESS;
 }
 
@@ -1047,31 +1074,40 @@ static void fk_reset_gadget(Gadget *g)
         fk_each_member_label(g, fk_reset_label);
         return;
     }
+    /* The routines and steps below may run the application, which may
+       delete the gadget or its form. */
+    FkGadgetRef ref = fk_gadget_ref(g);
     if (g->type == PN_SLIDER || g->type == PN_DIAL || g->type == PN_SCROLL) {
         ValueExt *ve = fk_value_ext(g);
         if (ve->continuous_routine) {
             ve->continuous_routine(form->label, label, g->value, form);
-            /* The routine may have deleted the gadget or its form. */
-            if (!fk_registry_contains(form) || fk_find_gadget(form, label) != g)
+            if (!(g = fk_gadget_again(&ref)))
                 return;
         }
     }
     const FkTypeSteps *s = fk_steps_of(g);
     if ((g->type == PN_FIELD || g->type == PN_MULTI_COL || g->type == PN_NATIVE_FIELD) && s && s->reset) {
         s->reset(g);
-        fk_pass_data_on(g);
+        if ((g = fk_gadget_again(&ref)) != NULL)
+            fk_pass_data_on(g);
         return;
     }
     if (g->label == 5 && !(form->attributes & PN_SAVE_RESTORE))
         return;
     if (g->value != g->default_value || g->attributes != g->default_attributes) {
         int drawn = g->displayed_now;
-        if (drawn && (g->default_attributes & PN_NOT_DISPLAYED))
+        if (drawn && (g->default_attributes & PN_NOT_DISPLAYED)) {
             fk_gadget_erase(g);
+            if (!(g = fk_gadget_again(&ref)))
+                return;
+        }
         g->value = g->default_value;
         g->attributes = g->default_attributes;
-        if (g->displayed_now)
+        if (g->displayed_now) {
             fk_draw_by_type(g);
+            if (!(g = fk_gadget_again(&ref)))
+                return;
+        }
     }
     fk_pass_data_on(g);
 }
@@ -1174,8 +1210,10 @@ extern "C" int PNg_set_on_text(Form *form, int label, const char *text)
     if (fk_set_string(&t->on_text, text) != PN_SUCCESS)
         return PN_NO_MEMORY;
     t->on_text_length = (int32_t)strlen(t->on_text);
+    FkGadgetRef ref = fk_gadget_ref(g);
     fk_gadget_refinish(g);
-    fk_gadget_redraw(g);
+    if ((g = fk_gadget_again(&ref)) != NULL)
+        fk_gadget_redraw(g);
     return PN_SUCCESS;
 }
 
@@ -1363,7 +1401,7 @@ extern "C" int PNg_get_minor_increments(Form *form, int label, int *count)
         return PN_WRONG_GADGET_TYPE;
     if (!count)
         return PN_INVALID_VALUE;
-    *count = g->type == PN_DIAL ? fk_ext<DialExt>(g)->tick_count : (int)fk_ext<GaugeExt>(g)->minor_increments;
+    *count = g->type == PN_DIAL ? fk_ext<DialExt>(g)->tick_count : fk_clamp_int(fk_ext<GaugeExt>(g)->minor_increments);
     return PN_SUCCESS;
 }
 
@@ -1649,8 +1687,14 @@ extern "C" int PNg_add_to_group(Form *form, int label, int group_label)
         g->group = grp;
     }
     GroupExt *m = fk_members(grp);
-    if (g->value != 0 && m->single_select)
+    if (g->value != 0 && m->single_select) {
+        /* Passing data on may run the application. */
+        FkGadgetRef ref = fk_gadget_ref(g);
         fk_single_select(g, 1);
+        if (!(g = fk_gadget_again(&ref)) || !g->group)
+            return PN_SUCCESS;
+        m = fk_members(g->group);
+    }
     if (g->type == PN_CHECKLIST && m->single_select)
         fk_link_sequence(form);
     return PN_SUCCESS;
@@ -1737,8 +1781,11 @@ static int fk_std_vars_one(Gadget *g, const PN_StandardVariables *sv)
     const FkTypeSteps *s = fk_steps_of(g);
     if (g->type == PN_FIELD) {
         fk_ext<FieldExt>(g)->active_row = -1;
+        FkGadgetRef ref = fk_gadget_ref(g);
         if (s && s->layout)
             s->layout(g);
+        if (!(g = fk_gadget_again(&ref)))
+            return PN_SUCCESS;
     }
     if (g->type == PN_TEXT || (g->attributes & PN_TEXT_GADGET))
         fk_gadget_refinish(g);
@@ -1818,12 +1865,13 @@ static void fk_notify_gadget(Gadget *g)
     if (!form->notification_routine)
         return;
     fk_last_notification_type = 2;
-    double value = g->type == PN_FIELD ? (double)fk_ext<FieldExt>(g)->active_row : (double)(int)g->value;
+    double value = g->type == PN_FIELD ? (double)fk_ext<FieldExt>(g)->active_row : (double)fk_clamp_int(g->value);
     int32_t label = g->label;
     if (fk_lib.record_routine) {
+        FkFormRef ref = fk_form_ref(form);
         fk_lib.record_routine(form->label, label, value, form);
         /* The routine may have deleted the form. */
-        if (!fk_registry_contains(form) || !form->notification_routine)
+        if (!fk_form_alive(&ref) || !form->notification_routine)
             return;
     }
     form->notification_routine(form->label, label, value, form);

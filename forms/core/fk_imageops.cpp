@@ -22,8 +22,9 @@ static int fk_takes_on_bitmap(int type)
 /* Finishes the gadget again and, when it is drawn now, draws it again. */
 static int fk_image_changed(Gadget *g)
 {
+    FkGadgetRef ref = fk_gadget_ref(g);
     int status = fk_gadget_refinish(g);
-    if (g->displayed_now)
+    if ((g = fk_gadget_again(&ref)) != NULL && g->displayed_now)
         fk_gadget_display(g);
     return status;
 }
@@ -166,17 +167,65 @@ static uint32_t fk_colour_entries(const BITMAPINFOHEADER *h)
     return h->biClrUsed;
 }
 
-/* Pixel bytes of the image: biSizeImage, or for an uncompressed image that
-   leaves it 0, the rows padded to four bytes. */
+/* Pixel bytes of the image.  Uncompressed rows are read whole, padded to
+   four bytes, whatever biSizeImage says (a larger biSizeImage is kept);
+   a compressed image has only biSizeImage. */
 static uint64_t fk_pixel_bytes(const BITMAPINFOHEADER *h)
 {
-    if (h->biSizeImage)
-        return h->biSizeImage;
     if (h->biCompression != BI_RGB && h->biCompression != BI_BITFIELDS)
-        return 0;
+        return h->biSizeImage;
     uint64_t stride = (((uint64_t)(h->biWidth < 0 ? -(int64_t)h->biWidth : h->biWidth) * h->biBitCount + 31) / 32) * 4;
     int64_t height = h->biHeight < 0 ? -(int64_t)h->biHeight : h->biHeight;
-    return stride * (uint64_t)height;
+    uint64_t rows = stride * (uint64_t)height;
+    return rows > h->biSizeImage ? rows : h->biSizeImage;
+}
+
+int fk_image_data_make(const void *info, size_t info_size, const void *bits, size_t bits_size, FkImageData *out)
+{
+    memset(out, 0, sizeof *out);
+    BITMAPINFOHEADER h;
+    if (info_size < sizeof h)
+        return PN_INVALID_VALUE;
+    memcpy(&h, info, sizeof h);
+    if (h.biSize < sizeof h || h.biSize > sizeof(BITMAPV5HEADER) || h.biBitCount == 0 || h.biBitCount > 32)
+        return PN_INVALID_VALUE;
+    uint64_t colours = (uint64_t)fk_colour_entries(&h) * sizeof(RGBQUAD);
+    uint64_t pixels = fk_pixel_bytes(&h);
+    if (pixels == 0 || pixels > 0x7FFFFFFF || colours > 0x7FFFFFFF - sizeof h)
+        return PN_INVALID_VALUE;
+    /* Bit-field masks sit at offset 40 in every header (inside the longer
+       ones); a colour table follows the header, whatever its size. */
+    size_t from = h.biCompression == BI_BITFIELDS && h.biBitCount > 8 ? sizeof h : h.biSize;
+    if (from > info_size || colours > info_size - from || pixels > bits_size)
+        return PN_INVALID_VALUE;
+    size_t kept = sizeof h + (size_t)colours;
+    BITMAPINFO *info_copy = (BITMAPINFO *)fk_alloc(kept);
+    void *bits_copy = fk_alloc((size_t)pixels);
+    if (!info_copy || !bits_copy) {
+        fk_free(info_copy);
+        fk_free(bits_copy);
+        return PN_NO_MEMORY;
+    }
+    h.biSize = sizeof h;
+    memcpy(info_copy, &h, sizeof h);
+    memcpy((uint8_t *)info_copy + sizeof h, (const uint8_t *)info + from, (size_t)colours);
+    memcpy(bits_copy, bits, (size_t)pixels);
+    out->info = info_copy;
+    out->info_size = (uint32_t)kept;
+    out->bits = bits_copy;
+    out->bits_size = (uint32_t)pixels;
+    return PN_SUCCESS;
+}
+
+void fk_image_data_put(FkImage *im, FkImageData *data)
+{
+    fk_free(im->bitmap_info);
+    fk_free(im->bitmap_bits);
+    im->bitmap_info = data->info;
+    im->bitmap_info_size = data->info_size;
+    im->bitmap_bits = data->bits;
+    im->bitmap_bits_size = data->bits_size;
+    memset(data, 0, sizeof *data);
 }
 
 static int fk_set_bitmap_data(Form *form, int label, const char *name, const void *info, const void *bits, int on)
@@ -186,30 +235,18 @@ static int fk_set_bitmap_data(Form *form, int label, const char *name, const voi
         return PN_WRONG_GADGET_TYPE;
     if (!info || !bits)
         return PN_INVALID_VALUE;
-    const BITMAPINFOHEADER *h = (const BITMAPINFOHEADER *)info;
-    if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biBitCount == 0 || h->biBitCount > 32)
-        return PN_INVALID_VALUE;
-    uint64_t info_size = sizeof(BITMAPINFOHEADER) + (uint64_t)fk_colour_entries(h) * sizeof(RGBQUAD);
-    uint64_t bits_size = fk_pixel_bytes(h);
-    if (bits_size == 0 || bits_size > 0x7FFFFFFF || info_size > 0x7FFFFFFF)
-        return PN_INVALID_VALUE;
-    BITMAPINFO *info_copy = (BITMAPINFO *)fk_alloc((size_t)info_size);
-    void *bits_copy = fk_alloc((size_t)bits_size);
+    /* The application's blocks are as long as their header says. */
+    FkImageData made;
+    int status = fk_image_data_make(info, (size_t)-1, bits, (size_t)-1, &made);
+    if (status != PN_SUCCESS)
+        return status;
     FkImage *im = on ? &g->on_image : &g->off_image;
-    if (!info_copy || !bits_copy || fk_set_names(im, "", name) != PN_SUCCESS) {
-        fk_free(info_copy);
-        fk_free(bits_copy);
+    if (fk_set_names(im, "", name) != PN_SUCCESS) {
+        fk_free(made.info);
+        fk_free(made.bits);
         return PN_NO_MEMORY;
     }
-    memcpy(info_copy, info, (size_t)info_size);
-    info_copy->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    memcpy(bits_copy, bits, (size_t)bits_size);
-    fk_free(im->bitmap_info);
-    fk_free(im->bitmap_bits);
-    im->bitmap_info = info_copy;
-    im->bitmap_info_size = (uint32_t)info_size;
-    im->bitmap_bits = bits_copy;
-    im->bitmap_bits_size = (uint32_t)bits_size;
+    fk_image_data_put(im, &made);
     return fk_image_changed(g);
 }
 

@@ -5,9 +5,10 @@
  * FkIn cursor, which never reads past the end.  The first problem sets the
  * cursor's status and makes every later read return zero, so the record
  * code can read straight on and check once.  A file that ends inside a
- * record, or whose counts or lengths cannot be right, reads as
+ * record, or whose counts, lengths or numbers cannot be right, reads as
  * PN_NOT_A_FORM_FILE.
  */
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -82,6 +83,9 @@ static int32_t rd_i32(FkIn *in)
     return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
 }
 
+/* Every double the format stores is a value, a limit, an increment or an
+   angle that later steps compute with: NaN and the infinities cannot be
+   right (the doubles that are only skipped are never read). */
 static double rd_f64(FkIn *in)
 {
     double v = 0;
@@ -92,6 +96,8 @@ static double rd_f64(FkIn *in)
         bits = (bits << 8) | in->data[in->pos + i];
     in->pos += 8;
     memcpy(&v, &bits, sizeof v);
+    if (!isfinite(v))
+        return in_fail(in, PN_NOT_A_FORM_FILE);
     return v;
 }
 
@@ -540,46 +546,29 @@ static void rd_type_section_78(FkIn *in, Gadget *g)
 }
 
 /* Bitmap data of an extension block: int32 n, n bytes of bitmap
-   information, int32 m, m bytes of bits. */
+   information, int32 m, m bytes of bits.  Both must hold what the header
+   says: drawing reads the colour table and the pixels by it. */
 static void rd_bitmap_block(FkIn *in, FkImage *im)
 {
     int32_t n = rd_count_checked(in, rd_i32(in), 1);
     if (in->status != PN_SUCCESS)
         return;
-    /* Drawing reads a whole header from it: a shorter one is not a bitmap. */
-    if ((size_t)n < sizeof(BITMAPINFOHEADER)) {
-        in_fail(in, PN_NOT_A_FORM_FILE);
-        return;
-    }
-    void *info = fk_alloc((size_t)n);
-    if (!info) {
-        in_fail(in, PN_NO_MEMORY);
-        return;
-    }
-    memcpy(info, in->data + in->pos, (size_t)n);
+    const uint8_t *info = in->data + in->pos;
     in->pos += (size_t)n;
     int32_t m = rd_count_checked(in, rd_i32(in), 1);
-    void *bits = NULL;
-    if (in->status == PN_SUCCESS && m > 0) {
-        bits = fk_alloc((size_t)m);
-        if (!bits)
-            in_fail(in, PN_NO_MEMORY);
-        else {
-            memcpy(bits, in->data + in->pos, (size_t)m);
-            in->pos += (size_t)m;
-        }
-    }
-    if (in->status != PN_SUCCESS) {
-        fk_free(info);
-        fk_free(bits);
+    if (in->status != PN_SUCCESS)
+        return;
+    const uint8_t *bits = in->data + in->pos;
+    in->pos += (size_t)m;
+    FkImageData made;
+    int status = fk_image_data_make(info, (size_t)n, bits, (size_t)m, &made);
+    if (status == PN_INVALID_VALUE)
+        status = PN_NOT_A_FORM_FILE;
+    if (status != PN_SUCCESS) {
+        in_fail(in, status);
         return;
     }
-    fk_free(im->bitmap_info);
-    fk_free(im->bitmap_bits);
-    im->bitmap_info = (BITMAPINFO *)info;
-    im->bitmap_info_size = (uint32_t)n;
-    im->bitmap_bits = bits;
-    im->bitmap_bits_size = (uint32_t)m;
+    fk_image_data_put(im, &made);
 }
 
 /* Extension blocks: int16 tag, 0 ends; otherwise int32 length and data.
@@ -1145,7 +1134,9 @@ static void fk_end_on_screen(int16_t *low, int16_t *high, int size)
         return;
     int length = *high - *low;
     *high = (int16_t)(size - 1);
-    *low = (int16_t)(*high - length);
+    /* A span longer than 16 bits reach from there keeps what it can. */
+    int at = *high - length;
+    *low = (int16_t)(at < INT16_MIN ? INT16_MIN : at);
 }
 
 int fk_form_read(Form *f, const uint8_t *data, size_t size)
@@ -1196,8 +1187,17 @@ int fk_form_read(Form *f, const uint8_t *data, size_t size)
     int screen_w = fk_screen_width(), screen_h = fk_screen_height();
     fk_end_on_screen(&f->x_low, &f->x_high, screen_w);
     fk_end_on_screen(&f->y_low, &f->y_high, screen_h);
+    /* The count only sizes the root group: no more slots than records the
+       rest of the file could hold (each at least a type, a length or
+       version and a label). */
+    int slots = count ? count : 32;
+    if (data) {
+        size_t fits = in_left(&in) / (in.version >= 7 ? 10 : 6);
+        if ((size_t)slots > fits)
+            slots = (int)fits;
+    }
     f->root = fk_gadget_alloc(f, PN_GROUP, 0);
-    if (!f->root || fk_group_init_slots(f->root, count ? count : 32) != PN_SUCCESS)
+    if (!f->root || fk_group_init_slots(f->root, slots) != PN_SUCCESS)
         return PN_NO_MEMORY;
     if (count == 0)
         return PN_SUCCESS;

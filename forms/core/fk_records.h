@@ -64,6 +64,8 @@ struct Gadget {
     Gadget *pass_data_gadget;   /* cached target of pass_data */
     uint8_t passing_data_on;
     uint8_t displayed_now;
+    uint32_t serial;            /* unique while the library is entered: tells a
+                                   record from one made later at its address */
     double x_low, y_low, x_high, y_high; /* form client pixels, high inclusive */
     double width, height;
     double symbol_x_scale, symbol_y_scale;
@@ -124,6 +126,9 @@ struct Form {
     uint32_t attributes;
     Gadget *current_default_button;
     uint8_t deleting;           /* PNf_delete is under way: a nested call only returns */
+    uint32_t serial;            /* as a gadget's */
+    uint32_t list_mark[4];      /* displayed-forms list: still to be messaged by
+                                   the walk with this mark, one per nesting level */
     int32_t window_level;
     int32_t creation_date;
     int32_t background_colour;

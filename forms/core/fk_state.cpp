@@ -26,12 +26,31 @@ int fk_platform_from_version(DWORD version)
     return (version & 0xFF) > 3 ? FK_PLATFORM_WIN95 : FK_PLATFORM_WIN32S;
 }
 
+#define FK_CLASS_NAME_MAX 255      /* within the 256 characters RegisterClassA takes */
+#define FK_CLASS_TAIL 229          /* path characters after the hash */
+
+void fk_make_class_name(const char *exe, char *out, size_t size)
+{
+    if (strlen("FORMKIT2 ") + strlen(exe) <= FK_CLASS_NAME_MAX) {
+        snprintf(out, size, "%s %s", "FORMKIT2", exe);
+        return;
+    }
+    /* A longer path is named by a hash of all of it and its end, so that
+       each program still has a class of its own. */
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char *p = (const unsigned char *)exe; *p; p++)
+        hash = (hash ^ *p) * 1099511628211ull;
+    const char *tail = exe + strlen(exe) - FK_CLASS_TAIL;
+    snprintf(out, size, "%s %08lx%08lx %s", "FORMKIT2", (unsigned long)(hash >> 32), (unsigned long)(hash & 0xFFFFFFFFu),
+             tail);
+}
+
 const char *fk_form_class_name(void)
 {
     if (!fk_lib.class_name[0]) {
         char exe[MAX_PATH + 1] = "";
         GetModuleFileNameA(NULL, exe, MAX_PATH);
-        snprintf(fk_lib.class_name, sizeof fk_lib.class_name, "%s %s", "FORMKIT2", exe);
+        fk_make_class_name(exe, fk_lib.class_name, sizeof fk_lib.class_name);
     }
     return fk_lib.class_name;
 }
@@ -84,41 +103,107 @@ int fk_registry_contains(const Form *form)
 
 /* ---- Displayed forms ------------------------------------------------- */
 
-int fk_displayed_append(Form *form)
+static int fk_displayed_index(const Form *form)
 {
     for (int i = 0; i < fk_lib.displayed_count; i++)
         if (fk_lib.displayed[i] == form)
+            return i;
+    return -1;
+}
+
+/* Walks of the list under way; a walk started from a message of another
+   marks forms at its own level, so that it leaves the outer walk's marks
+   alone (a fifth level shares the fourth). */
+static int fk_list_depth;
+
+static int fk_list_level(void)
+{
+    return fk_list_depth < 3 ? fk_list_depth : 3;
+}
+
+static uint32_t fk_new_list_mark(void)
+{
+    static uint32_t last;
+    if (++last == 0)
+        last = 1;
+    return last;
+}
+
+/* Sends msg to the forms marked with mark at level, the one latest on the
+   list first, marking each with told as it goes.  Each send may change the
+   list (and delete forms), so the next form is looked for again on the list
+   as it then stands: a form that has left it meanwhile gets nothing.  Stops
+   early, returning 0, when subject (if any) is no longer alive. */
+static int fk_message_marked(int level, uint32_t mark, UINT msg, const FkFormRef *subject, uint32_t told)
+{
+    int done = 1;
+    fk_list_depth++;
+    for (;;) {
+        Form *next = NULL;
+        for (int i = fk_lib.displayed_count - 1; i >= 0 && !next; i--)
+            if (fk_lib.displayed[i]->list_mark[level] == mark)
+                next = fk_lib.displayed[i];
+        if (!next)
+            break;
+        next->list_mark[level] = told;
+        SendMessageA(next->window, msg, 0, 0);
+        if (subject && !fk_form_alive(subject)) {
+            done = 0;
+            break;
+        }
+    }
+    fk_list_depth--;
+    return done;
+}
+
+int fk_displayed_append(Form *form)
+{
+    if (fk_displayed_index(form) >= 0)
+        return PN_SUCCESS;
+    /* A temporary window makes every form shown before it inactive. */
+    if (form->attributes & PN_TEMPORARY_WINDOW) {
+        int level = fk_list_level();
+        uint32_t mark = fk_new_list_mark(), told = fk_new_list_mark();
+        for (int i = 0; i < fk_lib.displayed_count; i++)
+            fk_lib.displayed[i]->list_mark[level] = mark;
+        FkFormRef ref = fk_form_ref(form);
+        /* A routine run by the messages may delete the form: the forms
+           made inactive for it are made active again. */
+        if (!fk_message_marked(level, mark, WM_USER, &ref, told)) {
+            fk_message_marked(level, told, WM_USER + 1, NULL, 0);
+            return PN_INVALID_FORM;
+        }
+        /* ... or show it already. */
+        if (fk_displayed_index(form) >= 0)
             return PN_SUCCESS;
+    }
     if (fk_lib.displayed_count == fk_lib.displayed_capacity &&
         fk_grow(&fk_lib.displayed, &fk_lib.displayed_capacity, fk_lib.displayed_count, FK_DISPLAYED_GROWTH) !=
             PN_SUCCESS)
         return PN_NO_MEMORY;
-    /* A temporary window makes every form shown before it inactive. */
-    if (form->attributes & PN_TEMPORARY_WINDOW)
-        for (int i = fk_lib.displayed_count - 1; i >= 0; i--)
-            SendMessageA(fk_lib.displayed[i]->window, WM_USER, 0, 0);
     fk_lib.displayed[fk_lib.displayed_count++] = form;
     return PN_SUCCESS;
 }
 
 void fk_displayed_remove(Form *form)
 {
-    int at = -1;
-    for (int i = 0; i < fk_lib.displayed_count; i++)
-        if (fk_lib.displayed[i] == form)
-            at = i;
+    int at = fk_displayed_index(form);
     if (at < 0)
         return;
     memmove(&fk_lib.displayed[at], &fk_lib.displayed[at + 1], (fk_lib.displayed_count - at - 1) * sizeof(Form *));
     fk_lib.displayed_count--;
     /* Leaving a temporary window makes the forms back to the previous
        temporary window active again. */
-    if (form->attributes & PN_TEMPORARY_WINDOW)
-        for (int i = at - 1; i >= 0; i--) {
-            SendMessageA(fk_lib.displayed[i]->window, WM_USER + 1, 0, 0);
-            if (fk_lib.displayed[i]->attributes & PN_TEMPORARY_WINDOW)
-                break;
-        }
+    if (!(form->attributes & PN_TEMPORARY_WINDOW))
+        return;
+    int level = fk_list_level();
+    uint32_t mark = fk_new_list_mark();
+    for (int i = at - 1; i >= 0; i--) {
+        fk_lib.displayed[i]->list_mark[level] = mark;
+        if (fk_lib.displayed[i]->attributes & PN_TEMPORARY_WINDOW)
+            break;
+    }
+    fk_message_marked(level, mark, WM_USER + 1, NULL, 0);
 }
 
 /* ---- Paths ------------------------------------------------------------- */
@@ -314,7 +399,12 @@ extern "C" int PN_enter(void)
     if (fk_lib.entered)
         return PN_SUCCESS;
     fk_lib.entered = 1;
-    return fk_enter_steps();
+    int status = fk_enter_steps();
+    /* A library half set up is taken down again, so that it is not
+       entered and the next PN_enter does the work anew. */
+    if (status != PN_SUCCESS)
+        PN_exit();
+    return status;
 }
 
 extern "C" int PN_exit(void)
@@ -362,7 +452,7 @@ extern "C" int PN_exit(void)
         UnregisterClassA(fk_form_class_name(), fk_module());
         fk_lib.class_registered = 0;
     }
-    for (int i = 0; i < fk_window_class_count; i++)
+    for (int i = 0; i < fk_lib.controls_registered; i++)
         UnregisterClassA(fk_window_classes[i].class_name, fk_module());
     fk_lib.controls_registered = 0;
     fk_lib.scale_x = fk_lib.scale_y = 1.0;
@@ -373,6 +463,7 @@ extern "C" int PN_exit(void)
     }
     fk_free(fk_lib.work_buffer);
     fk_lib.work_buffer = NULL;
+    fk_retired_release();
     fk_lib.entered = 0;
     return PN_SUCCESS;
 }
@@ -483,6 +574,11 @@ extern "C" int PN_get_form_menu_type(Form *form, int *kind)
         *kind = k + 1;
     else if (k == 4 || k == 5)
         *kind = k;
+    else {
+        /* Kind 3 and kinds the application made up have no code here. */
+        *kind = -1;
+        return PN_INVALID_VALUE;
+    }
     return PN_SUCCESS;
 }
 
@@ -500,9 +596,13 @@ extern "C" int PN_DeclareMainAppWin(void *window)
             continue;
         /* The hidden top window stands in for undisplayed forms and must
            stay a top-level window (it is found by class). */
+        FkFormRef ref = fk_form_ref(f);
         if (f->window && f->window != fk_lib.hidden_window && IsWindow(f->window))
             SetParent(f->window, w);
-        f->parent_window = w;
+        /* The window's messages may have run a routine that deleted it;
+           the slots after it are read as they stand now. */
+        if (fk_form_alive(&ref))
+            f->parent_window = w;
     }
     return PN_SUCCESS;
 }

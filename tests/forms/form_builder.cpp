@@ -118,6 +118,21 @@ std::vector<uint8_t> bitmap_block(int width, int height, int colours, const std:
     return t.b;
 }
 
+std::vector<uint8_t> BitmapBlock::bytes() const
+{
+    Bytes info;
+    info.i32(header_size).i32(width).i32(height).i16(planes).i16(bit_count).i32(compression).i32(size_image);
+    info.i32(0).i32(0).i32(colours_used).i32(0);
+    info.zeros((size_t)(header_size > 40 ? header_size - 40 : 0));
+    for (int i = 0; i < colours_written; i++)
+        info.i32(i * 0x010101);
+    Bytes t;
+    t.i32((int32_t)info.size()).raw(info.b).i32((int32_t)bits_written);
+    for (size_t i = 0; i < bits_written; i++)
+        t.i8((int)(i * 5));
+    return t.b;
+}
+
 void record78(Bytes &out, int type, int32_t label, const std::function<void(Bytes &)> &body)
 {
     out.i16(type);

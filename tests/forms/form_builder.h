@@ -114,6 +114,21 @@ struct Body78 {
 // int32 m, bits.
 std::vector<uint8_t> bitmap_block(int width, int height, int colours, const std::vector<uint8_t> &bits);
 
+// The same block field by field, so that a test can make its parts disagree
+// with what the header says: colours_written colour entries follow the
+// header (which may be longer than 40 bytes), and bits_written pixel bytes.
+struct BitmapBlock {
+    int header_size = 40;
+    int32_t width = 2, height = 2;
+    int planes = 1, bit_count = 8;
+    uint32_t compression = 0;
+    uint32_t size_image = 0;
+    uint32_t colours_used = 0;
+    int colours_written = 256;
+    size_t bits_written = 8;
+    std::vector<uint8_t> bytes() const;
+};
+
 // A record of versions 7/8: type, length (filled in), label, body.
 void record78(Bytes &out, int type, int32_t label, const std::function<void(Bytes &)> &body);
 // A group record of versions 7/8 around its members.

@@ -111,12 +111,18 @@ TEST(FormRegistry, MenuKinds)
     ASSERT_EQ(PNf_new(1, "", NULL, &f), PN_SUCCESS);
     f->menu = (FkMenuRecord *)fk_alloc(sizeof(FkMenuRecord));
     ASSERT_NE(f->menu, nullptr);
-    const int reported[6] = {1, 2, 3, -5, 4, 5};  // -5: kind 3 leaves the value
-    for (int kind = 0; kind <= 5; kind++) {
-        f->menu->kind = kind;
+    // Kinds without a code of their own (3, and any the application made
+    // up) are not reported as a success with the out value left unset.
+    const struct {
+        int kind, status, reported;
+    } cases[] = {{0, PN_SUCCESS, 1}, {1, PN_SUCCESS, 2}, {2, PN_SUCCESS, 3}, {3, PN_INVALID_VALUE, -1},
+                 {4, PN_SUCCESS, 4}, {5, PN_SUCCESS, 5}, {6, PN_INVALID_VALUE, -1}, {99, PN_INVALID_VALUE, -1},
+                 {-1, PN_INVALID_VALUE, -1}};
+    for (const auto &c : cases) {
+        f->menu->kind = c.kind;
         int out = -5;
-        EXPECT_EQ(PN_get_form_menu_type(f, &out), PN_SUCCESS);
-        EXPECT_EQ(out, reported[kind]) << kind;
+        EXPECT_EQ(PN_get_form_menu_type(f, &out), c.status) << c.kind;
+        EXPECT_EQ(out, c.reported) << c.kind;
     }
     EXPECT_EQ(PNf_delete(f), PN_SUCCESS) << "the menu record goes with the form";
 }

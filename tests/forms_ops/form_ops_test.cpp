@@ -16,8 +16,9 @@ using FormOps = OpsTest;
 
 TEST_F(FormOps, EveryExportRefusesAFormNotInTheRegistry)
 {
-    Form *gone = new_form(2);
-    ASSERT_EQ(PN_SUCCESS, PNf_delete(gone));
+    // Forms made after the deletion must not make its handle valid again.
+    std::vector<Form *> successors;
+    Form *gone = stale_form(&successors);
     int i = 0, j = 0, k = 0, l = 0;
     void *p = nullptr;
     char text[300];

@@ -230,8 +230,9 @@ static std::vector<std::pair<const char *, std::function<int(Form *, int)>>> gad
 TEST_F(GadgetOps, EveryExportChecksTheFormThenTheLabel)
 {
     add(PN_TEXT, 11, 0, 0, 1, 1);
-    Form *gone = new_form(2);
-    ASSERT_EQ(PN_SUCCESS, PNf_delete(gone));
+    // Every form made after the deletion has a gadget 11 too.
+    std::vector<Form *> successors;
+    Form *gone = stale_form(&successors);
     for (const auto &op : gadget_ops()) {
         EXPECT_EQ(PN_INVALID_FORM, op.second(gone, 11)) << op.first;
         EXPECT_EQ(PN_INVALID_FORM, op.second(nullptr, 11)) << op.first;

@@ -33,7 +33,10 @@ TEST_F(ImageOps, BadFormAndLabel)
         {"set_off_bitmap_data", [&](Form *f, int l) { return PNg_set_off_bitmap_data(f, l, "n", &h, a); }},
         {"set_on_bitmap_data", [&](Form *f, int l) { return PNg_set_on_bitmap_data(f, l, "n", &h, a); }},
     };
+    std::vector<Form *> successors;
+    Form *gone = stale_form(&successors);
     for (const auto &op : ops) {
+        EXPECT_EQ(PN_INVALID_FORM, op.second(gone, 11)) << op.first << " on a deleted form";
         EXPECT_EQ(PN_INVALID_FORM, op.second(nullptr, 0)) << op.first;
         EXPECT_EQ(PN_NO_SUCH_GADGET, op.second(form, 77)) << op.first;
     }

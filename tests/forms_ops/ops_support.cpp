@@ -64,3 +64,16 @@ void OpsTest::put(int label, int group, Form *f)
 {
     ASSERT_EQ(PN_SUCCESS, PNg_add_to_group(f ? f : form, label, group));
 }
+
+Form *OpsTest::stale_form(std::vector<Form *> *successors, int count)
+{
+    Form *gone = new_form(77);
+    EXPECT_EQ(PN_SUCCESS, PNg_new(gone, PN_TEXT, 11));
+    EXPECT_EQ(PN_SUCCESS, PNf_delete(gone));
+    for (int i = 0; i < count; i++) {
+        Form *f = new_form(78 + i);
+        EXPECT_EQ(PN_SUCCESS, PNg_new(f, PN_TEXT, 11));
+        successors->push_back(f);
+    }
+    return gone;
+}

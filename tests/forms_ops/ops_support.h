@@ -54,6 +54,10 @@ protected:
     // Makes a gadget and gives it the rectangle (xl, yl)-(xh, yh).
     void add(int type, int label, double xl, double yl, double xh, double yh, Form *f = nullptr);
     Gadget *gadget(int label, Form *f = nullptr);
+    // A deleted form that had a text gadget 11, and the forms made after
+    // it (each with a text gadget 11, kept): the first of them would take
+    // the deleted form's record's place if the allocator alone decided.
+    Form *stale_form(std::vector<Form *> *successors, int count = 64);
     // Moves gadget label into group group (must succeed).
     void put(int label, int group, Form *f = nullptr);
 };

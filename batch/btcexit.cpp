@@ -36,7 +36,10 @@ void settle_async_work()
         // 100 or 201: nothing to wait for either way.
         QALXint_test_completion(&request, 0);
         if (QALXget_sqlcode() != QALX_SQL_NOT_COMPLETE) {
-            QALUCO_TRACE(QALuco_debug_btc, "QALbtc_exit_sequence: no asynchronous work outstanding\n");
+            if (waited == 0)
+                QALUCO_TRACE(QALuco_debug_btc, "QALbtc_exit_sequence: no asynchronous work outstanding, no pause\n");
+            else
+                QALUCO_TRACE(QALuco_debug_btc, "QALbtc_exit_sequence: asynchronous work settled after %u ms\n", waited);
             return;
         }
         if (waited >= k_settle_limit_ms) {

@@ -177,6 +177,8 @@ std::shared_ptr<Statement> find_statement(short id);
 // The same, after the check that the interface is initialized, in one lock.
 std::shared_ptr<Statement> statement_in_use(short id);
 std::shared_ptr<Connection> connection_for(const std::string &schema);
+// The connection of the default schema, whose name goes into `schema`.
+std::shared_ptr<Connection> default_connection(std::string &schema);
 // Fails with QALX_E_NO_GRANT unless the current user may use the schema.
 void require_schema_grant(const std::string &schema);
 std::string default_schema_name();

@@ -562,11 +562,14 @@ void require_schema_grant(const std::string &schema)
         require_grant(*schema_file_now(true), schema);
 }
 
-std::shared_ptr<Connection> connection_for(const std::string &schema)
+namespace {
+// The connection of a schema of the file `f` (null for the built-in one).
+std::shared_ptr<Connection> connection_in(const SchemaFile *f, const std::string &schema)
 {
     // Checked before an open connection is reused: the user or the grants
     // may have changed since it was opened.
-    require_schema_grant(schema);
+    if (f)
+        require_grant(*f, schema);
     State &st = state();
     {
         std::lock_guard<std::mutex> g(st.mx);
@@ -576,15 +579,13 @@ std::shared_ptr<Connection> connection_for(const std::string &schema)
     }
     std::string file;
     std::string name = schema;
-    if (same_name(schema, k_memory_schema)) {
+    if (f == nullptr) {
         file = ":memory:";
         name = k_memory_schema;
     } else {
-        std::shared_ptr<const SchemaFile> held = schema_file_now(true);
-        const SchemaFile &f = *held;
-        const SchemaDef *d = find_schema(f, schema);
+        const SchemaDef *d = find_schema(*f, schema);
         if (d == nullptr) {
-            if (find_super(f, schema))
+            if (find_super(*f, schema))
                 fail(QALX_E_NOT_SUPPORTED, "statements on superschema " + schema);
             fail(QALX_E_NO_SCHEMA, schema);
         }
@@ -609,6 +610,22 @@ std::shared_ptr<Connection> connection_for(const std::string &schema)
             return other;
     st.connections.push_back(c);
     return c;
+}
+} // namespace
+
+std::shared_ptr<Connection> connection_for(const std::string &schema)
+{
+    if (same_name(schema, k_memory_schema))
+        return connection_in(nullptr, schema);
+    return connection_in(schema_file_now(true).get(), schema);
+}
+
+std::shared_ptr<Connection> default_connection(std::string &schema)
+{
+    // One look at the schema file for the name and the grant.
+    std::shared_ptr<const SchemaFile> f = schema_file_now(true);
+    schema = f->default_name.empty() ? k_memory_schema : f->default_name;
+    return connection_in(same_name(schema, k_memory_schema) ? nullptr : f.get(), schema);
 }
 
 void close_all_connections()
@@ -638,12 +655,20 @@ static void forget_connection(const std::string &schema)
 
 bool is_schema_statement(const char *text)
 {
-    std::istringstream in(text ? text : "");
+    // The first three words (runs of non-blanks), asked of every statement.
     std::string a, b, c;
-    in >> a >> b >> c;
-    a = lower(a);
-    b = lower(b);
-    c = lower(c);
+    std::string *words[] = {&a, &b, &c};
+    const char *p = text ? text : "";
+    for (std::string *w : words) {
+        while (*p && std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        const char *start = p;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        *w = lower(std::string(start, p));
+        if (w == &a && a != "create" && a != "drop" && a != "set" && a != "default" && a != "grant" && a != "revoke")
+            return false;
+    }
     if ((a == "create" || a == "drop") && (b == "schema" || b == "superschema"))
         return true;
     if ((a == "set" || a == "default" || a == "grant" || a == "revoke") && b == "schema")

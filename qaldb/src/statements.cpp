@@ -746,15 +746,36 @@ void require_live(const Statement &s)
         fail(QALX_E_BAD_STMT_ID, std::to_string(s.id) + " (cleared)");
 }
 
+// The first word of a statement, lower-cased, past blanks, comments and
+// opening parentheses (a query in parentheses); empty when there is none.
+std::string first_word(const std::string &text)
+{
+    std::size_t i = 0, n = text.size();
+    for (;;) {
+        while (i < n && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == '('))
+            ++i;
+        if (i + 1 < n && text[i] == '-' && text[i + 1] == '-') {
+            while (i < n && text[i] != '\n')
+                ++i;
+        } else if (i + 1 < n && text[i] == '/' && text[i + 1] == '*') {
+            std::string::size_type end = text.find("*/", i + 2);
+            i = end == std::string::npos ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    std::size_t a = i;
+    while (i < n && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+        ++i;
+    if (a == i || !(std::isalpha(static_cast<unsigned char>(text[a])) || text[a] == '_'))
+        return std::string();
+    return lower(text.substr(a, i - a));
+}
+
 bool is_dml_text(const std::string &text)
 {
-    std::vector<Token> t = tokens_of(text);
-    for (const Token &k : t) {
-        if (k.kind != Token::WORD)
-            continue;
-        return k.text == "insert" || k.text == "update" || k.text == "delete" || k.text == "replace";
-    }
-    return false;
+    std::string w = first_word(text);
+    return w == "insert" || w == "update" || w == "delete" || w == "replace";
 }
 
 // Columns without a declared type (expressions) are described by their
@@ -771,12 +792,8 @@ void type_from_first_row(Statement &s, const std::vector<bool> &untyped)
     if (!any || !sqlite3_stmt_readonly(s.stmt))
         return;
     // Only a query: BEGIN, for one, counts as reading.
-    std::vector<Token> t = tokens_of(s.text);
-    std::size_t first = 0;
-    while (first < t.size() && t[first].kind == Token::PUNCT && t[first].text == "(")
-        ++first;
-    if (first >= t.size() || t[first].kind != Token::WORD ||
-        (t[first].text != "select" && t[first].text != "values" && t[first].text != "with"))
+    std::string first = first_word(s.text);
+    if (first != "select" && first != "values" && first != "with")
         return;
     // A first row that costs more than a glance (an aggregate over a large
     // table) is not waited for either: the engine stops the step.
@@ -836,9 +853,8 @@ std::shared_ptr<Statement> make_statement(const std::string &text)
         s->schema_command = parse_schema_statement(text);
         return s;
     }
-    s->schema = default_schema_name();
     try {
-        s->conn = connection_for(s->schema);
+        s->conn = default_connection(s->schema);
         const char *tail = nullptr;
         s->stmt = prepare_checked(s->conn->db, text, 0, &tail);
         if (s->stmt == nullptr)
@@ -1215,8 +1231,7 @@ int QALXAPI QALXint_execute_immediate(short *stmt_id, int *async_id, const char 
         std::string schema;
         std::shared_ptr<Connection> conn;
         if (!is_schema_statement(text)) {
-            schema = default_schema_name();
-            conn = connection_for(schema);
+            conn = default_connection(schema);
         }
         if (mode == QALX_MODE_ASYNC) {
             auto s = std::make_shared<Statement>();

@@ -778,6 +778,29 @@ bool is_dml_text(const std::string &text)
     return w == "insert" || w == "update" || w == "delete" || w == "replace";
 }
 
+// The count of a whole table (select count(*) from t) is one instruction of
+// the engine, which counts every row at once: the glance at the first row
+// could not cut it short and would cost as much as the query. Its one value
+// is a whole number, so the program is looked at instead of run. The caller
+// holds the connection.
+bool counts_whole_table(sqlite3_stmt *st)
+{
+    if (sqlite3_column_count(st) != 1)
+        return false;
+    t_client_text = true; // the text may be prepared again for the listing
+    bool count = false;
+    if (sqlite3_stmt_explain(st, 1) == SQLITE_OK) {
+        while (!count && sqlite3_step(st) == SQLITE_ROW) {
+            const char *op = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+            count = op && std::strcmp(op, "Count") == 0;
+        }
+        sqlite3_reset(st);
+        sqlite3_stmt_explain(st, 0);
+    }
+    t_client_text = false;
+    return count;
+}
+
 // Columns without a declared type (expressions) are described by their
 // value in the first row, when the statement only reads: the engine knows
 // the storage class of a value, never of an expression. A query without a
@@ -800,6 +823,14 @@ void type_from_first_row(Statement &s, const std::vector<bool> &untyped)
     const int k_glance_instructions = 200000;
     sqlite3 *db = s.conn->db;
     sqlite3_mutex_enter(sqlite3_db_mutex(db));
+    if (counts_whole_table(s.stmt)) {
+        Column &c = s.columns[0];
+        c.type = QALX_SQL_INTEGER;
+        c.len = 4;
+        c.scale = QALX_NO_SCALE;
+        sqlite3_mutex_leave(sqlite3_db_mutex(db));
+        return;
+    }
     sqlite3_progress_handler(db, k_glance_instructions, [](void *) { return 1; }, nullptr);
     t_no_lock_wait = true;
     int rc = sqlite3_step(s.stmt);

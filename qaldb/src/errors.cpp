@@ -137,11 +137,15 @@ void set_outcome(const Outcome &o)
     // The state lock is never held while the status lock is taken. The
     // call's own schema is the current statement schema from now on; an
     // error is filed under the schema it concerns, else under that one.
+    if (o.sqlcode >= 0) {
+        set_success(o.sqlcode, o.rows_changed, o.truncated, o.schema);
+        return;
+    }
     std::lock_guard<std::mutex> g(g_status_mx);
     if (!o.schema.empty() && o.schema != g_current_stmt_schema)
         g_current_stmt_schema = o.schema;
     g_sqlcode = o.sqlcode;
-    if (o.sqlcode < 0) {
+    {
         fill_area(&g_qalca, o.sqlcode, o.error.text, o.error.position);
         fill_area(&g_dbca, o.error.engine_code ? -o.error.engine_code : 0, o.error.engine_text, o.error.position);
         g_last = o;
@@ -151,16 +155,23 @@ void set_outcome(const Outcome &o)
             st.schema_ca = g_qalca;
             st.db_ca = g_dbca;
         }
-    } else {
-        // A fetch per row sets the same status again and again: the areas
-        // are written only when they would change.
-        const qalca &want = success_area(o.sqlcode, o.rows_changed, o.truncated);
-        if (std::memcmp(&g_qalca, &want, sizeof want) != 0)
-            g_qalca = want;
-        const qalca &clean = success_area(0, 0, false, true);
-        if (std::memcmp(&g_dbca, &clean, sizeof clean) != 0)
-            g_dbca = clean;
     }
+}
+
+void set_success(int sqlcode, int rows_changed, bool truncated, const std::string &schema)
+{
+    std::lock_guard<std::mutex> g(g_status_mx);
+    if (!schema.empty() && schema != g_current_stmt_schema)
+        g_current_stmt_schema = schema;
+    g_sqlcode = sqlcode;
+    // A fetch per row sets the same status again and again: the areas are
+    // written only when they would change.
+    const qalca &want = success_area(sqlcode, rows_changed, truncated);
+    if (std::memcmp(&g_qalca, &want, sizeof want) != 0)
+        g_qalca = want;
+    const qalca &clean = success_area(0, 0, false, true);
+    if (std::memcmp(&g_dbca, &clean, sizeof clean) != 0)
+        g_dbca = clean;
 }
 
 void set_current_stmt_schema(const std::string &schema)

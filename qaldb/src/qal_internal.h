@@ -56,6 +56,8 @@ struct Outcome {
 // and the current statement schema. Called on the caller's thread, never by
 // a worker: asynchronous outcomes stay in their async slots.
 void set_outcome(const Outcome &outcome);
+// The same for a success (sqlcode not negative), without an Outcome.
+void set_success(int sqlcode, int rows_changed, bool truncated, const std::string &schema);
 void set_sqlcode_only(int sqlcode);
 // The current statement schema (kept with the status: set on the caller's
 // thread only, by set_outcome and by a prepare).

@@ -1306,13 +1306,24 @@ int QALXAPI QALXint_fetch(short stmt_id, int *async_id, sqlda *output, int orien
         } catch (...) {
             return guard_unknown();
         }
-        Outcome o;
+        int code = 0;
+        bool truncated = false;
+        Outcome failed;
         {
             Turn turn(s->lock, s->lock.take());
-            o = capture([&] { return op_fetch(s, output); }, s->text, s->schema);
+            try {
+                code = fetch_row(*s, output, truncated);
+            } catch (...) {
+                // The failure becomes an outcome as the other calls' do.
+                failed = capture([]() -> Outcome { throw; }, s->text, s->schema);
+                code = failed.sqlcode;
+            }
         }
-        set_outcome(o);
-        return o.sqlcode;
+        if (code < 0)
+            set_outcome(failed);
+        else
+            set_success(code, 0, truncated, s->schema);
+        return code;
     }
     std::string text;
     return entry_guard([&] {

@@ -7,6 +7,54 @@
 
 #include <cstdlib>
 
+namespace {
+
+// The pause before the interface is ended lets asynchronous work that is
+// still running settle: it lasts while any is outstanding, at most a second,
+// and not at all when none is.
+const unsigned k_settle_step_ms = 10;
+const unsigned k_settle_limit_ms = 1000;
+
+void settle_async_work()
+{
+    char all[] = "all";
+    sqlvar entry;
+    entry.sqldata = all;
+    entry.sqlind = nullptr;
+    entry.sqltype = QALX_SQL_CHAR;
+    entry.sqlnull = 0;
+    entry.sqllen = (short)(sizeof all - 1);
+    entry.sqlscale = QALX_NO_SCALE;
+    entry.sqlname.length = 0;
+    entry.sqlname.data[0] = '\0';
+    sqlda request;
+    request.sqln = 1;
+    request.sqld = 1;
+    request.sqlvar = &entry;
+    for (unsigned waited = 0;; waited += k_settle_step_ms) {
+        // No async id in use fails with "unknown"; every one complete is 0,
+        // 100 or 201: nothing to wait for either way.
+        QALXint_test_completion(&request, 0);
+        if (QALXget_sqlcode() != QALX_SQL_NOT_COMPLETE) {
+            if (waited == 0)
+                QALUCO_TRACE(QALuco_debug_btc, "QALbtc_exit_sequence: no asynchronous work outstanding, no pause\n");
+            else
+                QALUCO_TRACE(QALuco_debug_btc, "QALbtc_exit_sequence: asynchronous work settled after %u ms\n", waited);
+            return;
+        }
+        if (waited >= k_settle_limit_ms) {
+            QALUCO_TRACE(QALuco_debug_btc, "QALbtc_exit_sequence: asynchronous work still running after %u ms\n",
+                         waited);
+            return;
+        }
+        if (waited == 0)
+            QALUCO_TRACE(QALuco_debug_btc, "QALbtc_exit_sequence: waiting for asynchronous work\n");
+        qalplat::sleep_ms(k_settle_step_ms);
+    }
+}
+
+} // namespace
+
 void QALbtc_exit_sequence(int status)
 {
     QALUCO_TRACE(QALuco_debug_btc, "QALbtc_exit_sequence(%d)\n", status);
@@ -25,7 +73,7 @@ void QALbtc_exit_sequence(int status)
     }
     QALbtc_outfp = stdout;
     QALuco_note_output(stdout, std::fflush(stdout));
-    qalplat::sleep_ms(1000);
+    settle_async_work();
     QALXterminate();
     if (status == EXIT_OK && QALbtc_script_abandoned)
         status = EXIT_SCRIPT_ABANDONED;

@@ -96,6 +96,9 @@ extern int QALbtc_output_failed;
 void QALuco_note_output(FILE *stream, int result);
 // The output routine: printf onto the output stream, ANSI to OEM on stdout.
 int QALuco_out(const char *format, ...);
+// A finished text of n bytes (no NUL in it) onto the output stream: a file
+// gets it in one write, standard output through the same conversion.
+void QALuco_write(const char *text, std::size_t n);
 // Straight to standard output with the same conversion.
 int QALuco_out_stdout(const char *format, ...);
 // printf onto any stream, converted when the stream is standard output.

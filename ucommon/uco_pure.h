@@ -23,6 +23,13 @@ struct UcoGetopt {
 // that is no option). Prints nothing.
 int QALuco_getopt(UcoGetopt *state, int argc, char *const *argv, const char *options);
 
+// --- Numbers -------------------------------------------------------------------
+enum { QALUCO_REAL_TEXT_SIZE = 32 }; // room for any "%.17g" text and its NUL
+// Writes the text that printf's "%.<precision>g" gives for the value (15
+// for DOUBLE, 7 for REAL; at most 17) into out, which has
+// QALUCO_REAL_TEXT_SIZE bytes, terminated. Returns its length.
+std::size_t QALuco_format_real(char *out, double value, int precision);
+
 // --- Statement text ------------------------------------------------------------
 // Removes every comment that ends with a newline, in place. Returns a pointer
 // to a comment without a newline, or null. Nothing after a quote is examined.

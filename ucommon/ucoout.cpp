@@ -99,6 +99,28 @@ int QALuco_out(const char *format, ...)
     return n;
 }
 
+void QALuco_write(const char *text, std::size_t n)
+{
+    FILE *stream = QALbtc_outfp ? QALbtc_outfp : stdout;
+    if (stream != stdout) {
+        errno = 0;
+        QALuco_note_output(stream, std::fwrite(text, 1, n, stream) == n ? 0 : EOF);
+        return;
+    }
+    // Through the conversion buffer a piece at a time, as the output
+    // routine would have written it.
+    while (n > 0) {
+        std::size_t part = n < sizeof out_buffer - 1 ? n : sizeof out_buffer - 1;
+        std::memcpy(out_buffer, text, part);
+        out_buffer[part] = '\0';
+        qalplat::ansi_to_oem(out_buffer);
+        errno = 0;
+        QALuco_note_output(stdout, std::fputs(out_buffer, stdout) == EOF ? EOF : 0);
+        text += part;
+        n -= part;
+    }
+}
+
 int QALuco_out_stdout(const char *format, ...)
 {
     va_list args;

@@ -20,7 +20,7 @@ std::size_t row_length = 0;
 void flush_row()
 {
     if (row_length > 0)
-        QALuco_out("%s", row_text);
+        QALuco_write(row_text, row_length);
     row_length = 0;
     row_text[0] = '\0';
 }
@@ -67,6 +67,13 @@ void put_int(long v)
     if (v < 0)
         *--p = '-';
     put_bytes(p, (std::size_t)(end - p));
+}
+
+// "%.<precision>g", likewise.
+void put_real(double v, int precision)
+{
+    char text[QALUCO_REAL_TEXT_SIZE];
+    put_bytes(text, QALuco_format_real(text, v, precision));
 }
 
 void put(const char *format, ...)
@@ -160,13 +167,13 @@ void output_value(const sqlvar *entry)
     case QALX_SQL_REAL: {
         float v;
         std::memcpy(&v, data, sizeof v);
-        put("%.7g", (double)v);
+        put_real((double)v, 7);
         break;
     }
     case QALX_SQL_DOUBLE: {
         double v;
         std::memcpy(&v, data, sizeof v);
-        put("%.15g", v);
+        put_real(v, 15);
         break;
     }
     case QALX_SQL_TIMESTAMP: {

@@ -38,6 +38,33 @@ void clear_area(qalca *area)
     area->sqlcabc = static_cast<int>(sizeof *area);
 }
 
+std::string g_current_stmt_schema;
+
+// The interface's area of a success (or the engine's, `engine`), built once
+// for each status and kept; the caller holds the status lock.
+const qalca &success_area(int sqlcode, int rows, bool truncated, bool engine = false)
+{
+    static qalca area{}, engine_area{};
+    static bool built = false, engine_built = false;
+    if (engine) {
+        if (!engine_built) {
+            clear_area(&engine_area);
+            engine_built = true;
+        }
+        return engine_area;
+    }
+    char warn = truncated ? 'W' : '\0';
+    if (!built || area.sqlcode != sqlcode || area.sqlerrd[2] != rows || area.sqlwarn[1] != warn) {
+        clear_area(&area);
+        area.sqlcode = sqlcode;
+        area.sqlerrd[2] = rows;
+        area.sqlwarn[0] = warn;
+        area.sqlwarn[1] = warn;
+        built = true;
+    }
+    return area;
+}
+
 } // namespace
 
 State &state()
@@ -110,34 +137,53 @@ void set_outcome(const Outcome &o)
     // The state lock is never held while the status lock is taken. The
     // call's own schema is the current statement schema from now on; an
     // error is filed under the schema it concerns, else under that one.
-    std::string schema = o.error.schema;
-    {
-        std::lock_guard<std::mutex> s(state().mx);
-        if (!o.schema.empty())
-            state().current_stmt_schema = o.schema;
-        if (o.sqlcode < 0 && schema.empty())
-            schema = state().current_stmt_schema;
+    if (o.sqlcode >= 0) {
+        set_success(o.sqlcode, o.rows_changed, o.truncated, o.schema);
+        return;
     }
     std::lock_guard<std::mutex> g(g_status_mx);
+    if (!o.schema.empty() && o.schema != g_current_stmt_schema)
+        g_current_stmt_schema = o.schema;
     g_sqlcode = o.sqlcode;
-    if (o.sqlcode < 0) {
+    {
         fill_area(&g_qalca, o.sqlcode, o.error.text, o.error.position);
         fill_area(&g_dbca, o.error.engine_code ? -o.error.engine_code : 0, o.error.engine_text, o.error.position);
         g_last = o;
+        const std::string &schema = o.error.schema.empty() ? g_current_stmt_schema : o.error.schema;
         if (!schema.empty()) {
             SchemaStatus &st = g_schema_errors[schema];
             st.schema_ca = g_qalca;
             st.db_ca = g_dbca;
         }
-    } else {
-        fill_area(&g_qalca, o.sqlcode, std::string(), 0);
-        g_qalca.sqlerrd[2] = o.rows_changed;
-        if (o.truncated) {
-            g_qalca.sqlwarn[0] = 'W';
-            g_qalca.sqlwarn[1] = 'W';
-        }
-        clear_area(&g_dbca);
     }
+}
+
+void set_success(int sqlcode, int rows_changed, bool truncated, const std::string &schema)
+{
+    std::lock_guard<std::mutex> g(g_status_mx);
+    if (!schema.empty() && schema != g_current_stmt_schema)
+        g_current_stmt_schema = schema;
+    g_sqlcode = sqlcode;
+    // A fetch per row sets the same status again and again: the areas are
+    // written only when they would change.
+    const qalca &want = success_area(sqlcode, rows_changed, truncated);
+    if (std::memcmp(&g_qalca, &want, sizeof want) != 0)
+        g_qalca = want;
+    const qalca &clean = success_area(0, 0, false, true);
+    if (std::memcmp(&g_dbca, &clean, sizeof clean) != 0)
+        g_dbca = clean;
+}
+
+void set_current_stmt_schema(const std::string &schema)
+{
+    std::lock_guard<std::mutex> g(g_status_mx);
+    g_current_stmt_schema = schema;
+}
+
+std::string current_stmt_schema()
+{
+    std::lock_guard<std::mutex> g(g_status_mx);
+    return g_current_stmt_schema;
 }
 
 void set_sqlcode_only(int sqlcode)

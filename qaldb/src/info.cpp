@@ -14,10 +14,10 @@ namespace qaldb {
 
 bool TicketLock::try_take(unsigned &ticket)
 {
-    std::lock_guard<std::mutex> g(m_);
-    if (next_ != serving_)
+    unsigned free_turn = serving_.load();
+    if (!next_.compare_exchange_strong(free_turn, free_turn + 1))
         return false;
-    ticket = next_++;
+    ticket = free_turn;
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "qaldb6.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <cstdarg>
@@ -55,7 +56,13 @@ struct Outcome {
 // and the current statement schema. Called on the caller's thread, never by
 // a worker: asynchronous outcomes stay in their async slots.
 void set_outcome(const Outcome &outcome);
+// The same for a success (sqlcode not negative), without an Outcome.
+void set_success(int sqlcode, int rows_changed, bool truncated, const std::string &schema);
 void set_sqlcode_only(int sqlcode);
+// The current statement schema (kept with the status: set on the caller's
+// thread only, by set_outcome and by a prepare).
+void set_current_stmt_schema(const std::string &schema);
+std::string current_stmt_schema();
 int current_sqlcode();
 qalca *interface_area();
 qalca *database_area();
@@ -87,6 +94,9 @@ struct Column {
 
 // Serialises the use of one statement in call order, also across the
 // asynchronous worker threads.
+// A turn that nobody waits for is taken and given back without the mutex,
+// so that the synchronous calls of one thread (a fetch for every row) cost
+// no lock here.
 class TicketLock {
 public:
     unsigned take();
@@ -98,8 +108,9 @@ public:
 private:
     std::mutex m_;
     std::condition_variable cv_;
-    unsigned next_ = 0;
-    unsigned serving_ = 0;
+    std::atomic<unsigned> next_{0};
+    std::atomic<unsigned> serving_{0};
+    std::atomic<int> waiting_{0}; // threads in wait(): release() wakes them
 };
 
 // Holds a statement's turn (a ticket taken in call order) for the length of
@@ -154,7 +165,6 @@ struct State {
     std::vector<std::shared_ptr<Statement>> statements;
     AsyncSlot async[QALX_MAX_TRANSACTIONS];
     std::vector<std::shared_ptr<Connection>> connections;
-    std::string current_stmt_schema; // written only through set_outcome and prepare, on the caller's thread
     QALXclient_location client{};
     QALXschema_file_location schema_file{};
 };
@@ -166,7 +176,11 @@ enum { k_max_statements = 100, k_max_columns = 1000, k_max_statement_text = 3276
 
 // --- Statements and schemas ------------------------------------------------
 std::shared_ptr<Statement> find_statement(short id);
+// The same, after the check that the interface is initialized, in one lock.
+std::shared_ptr<Statement> statement_in_use(short id);
 std::shared_ptr<Connection> connection_for(const std::string &schema);
+// The connection of the default schema, whose name goes into `schema`.
+std::shared_ptr<Connection> default_connection(std::string &schema);
 // Fails with QALX_E_NO_GRANT unless the current user may use the schema.
 void require_schema_grant(const std::string &schema);
 std::string default_schema_name();

@@ -49,6 +49,23 @@ void unlock_file(FileLock *lock);
 // empty when the path names no existing file or directory.
 std::string file_identity(const std::string &path);
 
+// What tells one state of a file from another without reading it: its
+// identity (a file put in its place by a rename is another file), size and
+// last write time in nanoseconds (as fine as the file system keeps it).
+struct FileStamp {
+    bool exists = false;
+    std::string id;
+    long long size = 0;
+    long long modified_ns = 0;
+    bool operator==(const FileStamp &o) const
+    {
+        return exists == o.exists && id == o.id && size == o.size && modified_ns == o.modified_ns;
+    }
+};
+FileStamp file_stamp(const std::string &path);
+// The time of day on the clock that stamps files, in the same nanoseconds.
+long long clock_ns();
+
 // A file name as the file system compares it (without regard to case on
 // Windows).
 std::string name_key(const std::string &name);

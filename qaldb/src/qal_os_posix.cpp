@@ -118,13 +118,27 @@ void unlock_file(FileLock *lock)
     delete lock;
 }
 
-std::string file_identity(const std::string &path)
+std::string file_identity(const std::string &path) { return file_stamp(path).id; }
+
+FileStamp file_stamp(const std::string &path)
 {
+    FileStamp f;
     struct stat st {};
     if (stat(path.c_str(), &st) != 0)
-        return std::string();
-    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+        return f;
+    f.exists = true;
+    f.id = std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
            std::to_string(static_cast<unsigned long long>(st.st_ino));
+    f.size = static_cast<long long>(st.st_size);
+    f.modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return f;
+}
+
+long long clock_ns()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 std::string name_key(const std::string &name) { return name; }

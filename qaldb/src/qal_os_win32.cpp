@@ -140,23 +140,45 @@ void unlock_file(FileLock *lock)
     delete lock;
 }
 
-std::string file_identity(const std::string &path)
+std::string file_identity(const std::string &path) { return file_stamp(path).id; }
+
+namespace {
+long long filetime_ns(const FILETIME &t)
 {
-    // No access asked: the identity of a file one may not read is still
-    // its identity. Backup semantics open directories too.
+    ULARGE_INTEGER u;
+    u.LowPart = t.dwLowDateTime;
+    u.HighPart = t.dwHighDateTime;
+    return static_cast<long long>(u.QuadPart) * 100LL; // 100 ns steps since 1601
+}
+} // namespace
+
+FileStamp file_stamp(const std::string &path)
+{
+    FileStamp f;
     HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return std::string();
+        return f;
     BY_HANDLE_FILE_INFORMATION info;
     BOOL ok = GetFileInformationByHandle(h, &info);
     CloseHandle(h);
     if (!ok)
-        return std::string();
+        return f;
     char id[64];
     std::snprintf(id, sizeof id, "%08lx:%08lx%08lx", static_cast<unsigned long>(info.dwVolumeSerialNumber),
                   static_cast<unsigned long>(info.nFileIndexHigh), static_cast<unsigned long>(info.nFileIndexLow));
-    return id;
+    f.exists = true;
+    f.id = id;
+    f.size = (static_cast<long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    f.modified_ns = filetime_ns(info.ftLastWriteTime);
+    return f;
+}
+
+long long clock_ns()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return filetime_ns(now);
 }
 
 std::string name_key(const std::string &name)

@@ -160,13 +160,13 @@ private:
     bool owner_ = false;
 };
 
-// Reads the schema file; a missing file is an empty one. The checksum is
-// checked only when `check` is set.
-SchemaFile load_schema_file(bool check)
+// Reads the schema file under its shared lock; a missing file is an empty
+// one. `stamp` receives the file's stamp as it was when the read began.
+SchemaFile read_schema_file(const std::string &path, qalos::FileStamp &stamp)
 {
     SchemaFile f;
-    std::string path = schema_file_path();
     SchemaFileLock lock(false);
+    stamp = qalos::file_stamp(path);
     std::ifstream in(path);
     if (!in)
         return f;
@@ -219,14 +219,86 @@ SchemaFile load_schema_file(bool check)
         }
     }
     f.computed_checksum = checksum_of(lines);
-    if (check && f.has_checksum && f.stored_checksum != f.computed_checksum)
+    return f;
+}
+
+void check_schema_file(const SchemaFile &f, const std::string &path)
+{
+    if (f.has_checksum && f.stored_checksum != f.computed_checksum)
         fail(QALX_E_SCHEMA_FILE, path + ": checksum does not match (restore it with the checksum command)");
     // Without this, deleting the checksum line along with a grant line
     // would open the schema.
-    if (check && !f.has_checksum && !f.grants.empty())
+    if (!f.has_checksum && !f.grants.empty())
         fail(QALX_E_SCHEMA_FILE, path + ": the file has grants but no checksum (restore it with the checksum command)");
+}
+
+// The schema file as last read, kept while its stamp stays the same: every
+// statement looks at the file (its grants may have changed since the last
+// one), and a look at the stamp costs far less than a locked read. The
+// interface replaces the file on every change, so a change is another file
+// id; an edit in place changes the size or the write time. Only an edit in
+// place of the same size within one tick of the file system's clock would
+// keep the stamp: a file written less than k_racy_ns before it was read is
+// therefore read again every time, until its last write is old enough.
+struct SchemaFileCache {
+    std::mutex mx;
+    bool valid = false;
+    std::string path;
+    qalos::FileStamp stamp;
+    long long read_at_ns = 0;
+    std::shared_ptr<const SchemaFile> file;
+};
+
+const long long k_racy_ns = 2000000000LL; // 2 s: the coarsest clock of a file system (FAT)
+
+SchemaFileCache &schema_file_cache()
+{
+    static SchemaFileCache *c = new SchemaFileCache; // never destroyed, like the state
+    return *c;
+}
+
+void forget_schema_file()
+{
+    SchemaFileCache &c = schema_file_cache();
+    std::lock_guard<std::mutex> g(c.mx);
+    c.valid = false;
+    c.file.reset();
+}
+
+// The schema file now. The checksum is checked only when `check` is set.
+// Inside a read-modify-write it is always read afresh.
+std::shared_ptr<const SchemaFile> schema_file_now(bool check)
+{
+    std::string path = schema_file_path();
+    SchemaFileCache &c = schema_file_cache();
+    std::shared_ptr<const SchemaFile> f;
+    if (!t_holds_schema_file) {
+        qalos::FileStamp now = qalos::file_stamp(path);
+        std::lock_guard<std::mutex> g(c.mx);
+        if (c.valid && c.path == path && c.stamp == now &&
+            (!now.exists || now.modified_ns + k_racy_ns < c.read_at_ns))
+            f = c.file;
+    }
+    if (!f) {
+        long long read_at = qalos::clock_ns();
+        qalos::FileStamp stamp;
+        f = std::make_shared<const SchemaFile>(read_schema_file(path, stamp));
+        if (!t_holds_schema_file) {
+            std::lock_guard<std::mutex> g(c.mx);
+            c.valid = true;
+            c.path = path;
+            c.stamp = stamp;
+            c.read_at_ns = read_at;
+            c.file = f;
+        }
+    }
+    if (check)
+        check_schema_file(*f, path);
     return f;
 }
+
+// A copy of the schema file, for the callers that change it or list it.
+SchemaFile load_schema_file(bool check) { return *schema_file_now(check); }
 
 // Writes the file under a name of this process and call, then puts it in
 // the file's place at once: a reader sees the old file or the new one. The
@@ -257,6 +329,7 @@ void save_schema_file(const SchemaFile &f)
             fail(QALX_E_SCHEMA_FILE, "cannot write " + tmp);
         }
     }
+    forget_schema_file();
     if (!qalos::replace_file(tmp, path)) {
         std::remove(tmp.c_str());
         fail(QALX_E_SCHEMA_FILE, "cannot replace " + path);
@@ -399,8 +472,11 @@ std::string current_user()
         const QALXclient_location &c = state().client;
         u = trim(std::string(c.user, strnlen(c.user, sizeof c.user)));
     }
-    if (u.empty())
-        u = trim(qalos::login_name());
+    if (u.empty()) {
+        // The login name of a process does not change while it runs.
+        static const std::string login = trim(qalos::login_name());
+        u = login;
+    }
     return usable_user_name(u) ? u : std::string();
 }
 
@@ -458,9 +534,9 @@ std::string schema_file_path()
 
 std::string default_schema_name()
 {
-    SchemaFile f = load_schema_file(true);
-    if (!f.default_name.empty())
-        return f.default_name;
+    std::shared_ptr<const SchemaFile> f = schema_file_now(true);
+    if (!f->default_name.empty())
+        return f->default_name;
     return k_memory_schema;
 }
 
@@ -483,14 +559,17 @@ Connection::~Connection()
 void require_schema_grant(const std::string &schema)
 {
     if (!same_name(schema, k_memory_schema))
-        require_grant(load_schema_file(true), schema);
+        require_grant(*schema_file_now(true), schema);
 }
 
-std::shared_ptr<Connection> connection_for(const std::string &schema)
+namespace {
+// The connection of a schema of the file `f` (null for the built-in one).
+std::shared_ptr<Connection> connection_in(const SchemaFile *f, const std::string &schema)
 {
     // Checked before an open connection is reused: the user or the grants
     // may have changed since it was opened.
-    require_schema_grant(schema);
+    if (f)
+        require_grant(*f, schema);
     State &st = state();
     {
         std::lock_guard<std::mutex> g(st.mx);
@@ -500,14 +579,13 @@ std::shared_ptr<Connection> connection_for(const std::string &schema)
     }
     std::string file;
     std::string name = schema;
-    if (same_name(schema, k_memory_schema)) {
+    if (f == nullptr) {
         file = ":memory:";
         name = k_memory_schema;
     } else {
-        SchemaFile f = load_schema_file(true);
-        const SchemaDef *d = find_schema(f, schema);
+        const SchemaDef *d = find_schema(*f, schema);
         if (d == nullptr) {
-            if (find_super(f, schema))
+            if (find_super(*f, schema))
                 fail(QALX_E_NOT_SUPPORTED, "statements on superschema " + schema);
             fail(QALX_E_NO_SCHEMA, schema);
         }
@@ -532,6 +610,22 @@ std::shared_ptr<Connection> connection_for(const std::string &schema)
             return other;
     st.connections.push_back(c);
     return c;
+}
+} // namespace
+
+std::shared_ptr<Connection> connection_for(const std::string &schema)
+{
+    if (same_name(schema, k_memory_schema))
+        return connection_in(nullptr, schema);
+    return connection_in(schema_file_now(true).get(), schema);
+}
+
+std::shared_ptr<Connection> default_connection(std::string &schema)
+{
+    // One look at the schema file for the name and the grant.
+    std::shared_ptr<const SchemaFile> f = schema_file_now(true);
+    schema = f->default_name.empty() ? k_memory_schema : f->default_name;
+    return connection_in(same_name(schema, k_memory_schema) ? nullptr : f.get(), schema);
 }
 
 void close_all_connections()
@@ -561,12 +655,20 @@ static void forget_connection(const std::string &schema)
 
 bool is_schema_statement(const char *text)
 {
-    std::istringstream in(text ? text : "");
+    // The first three words (runs of non-blanks), asked of every statement.
     std::string a, b, c;
-    in >> a >> b >> c;
-    a = lower(a);
-    b = lower(b);
-    c = lower(c);
+    std::string *words[] = {&a, &b, &c};
+    const char *p = text ? text : "";
+    for (std::string *w : words) {
+        while (*p && std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        const char *start = p;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        *w = lower(std::string(start, p));
+        if (w == &a && a != "create" && a != "drop" && a != "set" && a != "default" && a != "grant" && a != "revoke")
+            return false;
+    }
     if ((a == "create" || a == "drop") && (b == "schema" || b == "superschema"))
         return true;
     if ((a == "set" || a == "default" || a == "grant" || a == "revoke") && b == "schema")
@@ -887,13 +989,7 @@ int QALXAPI QALXget_current_stmt_schema_name(char *name)
     return entry_guard([&] {
         if (name == nullptr)
             fail(QALX_E_BAD_ARGUMENT, "no buffer");
-        State &st = state();
-        std::string s;
-        {
-            std::lock_guard<std::mutex> g(st.mx);
-            s = st.current_stmt_schema;
-        }
-        copy_text(name, QALX_NAME_SIZE, s);
+        copy_text(name, QALX_NAME_SIZE, current_stmt_schema());
         set_sqlcode_only(0);
     });
 }

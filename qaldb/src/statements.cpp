@@ -19,24 +19,27 @@ Statement::~Statement()
         sqlite3_finalize(stmt);
 }
 
-unsigned TicketLock::take()
-{
-    std::lock_guard<std::mutex> g(m_);
-    return next_++;
-}
+unsigned TicketLock::take() { return next_.fetch_add(1); }
 
 void TicketLock::wait(unsigned ticket)
 {
+    if (serving_.load() == ticket)
+        return;
     std::unique_lock<std::mutex> g(m_);
-    cv_.wait(g, [&] { return serving_ == ticket; });
+    // Counted before the turn is looked at again: a release() that comes
+    // after the look then sees a waiter and takes the mutex to wake it,
+    // which it can only do once this thread waits on the condition.
+    waiting_.fetch_add(1);
+    cv_.wait(g, [&] { return serving_.load() == ticket; });
+    waiting_.fetch_sub(1);
 }
 
 void TicketLock::release()
 {
-    {
-        std::lock_guard<std::mutex> g(m_);
-        ++serving_;
-    }
+    serving_.fetch_add(1);
+    if (waiting_.load() == 0)
+        return;
+    { std::lock_guard<std::mutex> g(m_); }
     cv_.notify_all();
 }
 
@@ -517,6 +520,17 @@ sqlite3_stmt *prepare_checked(sqlite3 *db, const std::string &text, std::size_t 
     return stmt;
 }
 
+// Holds a connection's own mutex for a scope. The engine takes it again in
+// each call (it is recursive), which costs no more than a check of its
+// owner while it is held.
+struct ConnectionHeld {
+    sqlite3_mutex *m;
+    explicit ConnectionHeld(sqlite3 *db) : m(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(m); }
+    ~ConnectionHeld() { sqlite3_mutex_leave(m); }
+    ConnectionHeld(const ConnectionHeld &) = delete;
+    ConnectionHeld &operator=(const ConnectionHeld &) = delete;
+};
+
 // Steps with the connection held (see engine_error).
 int step_checked(Statement &s, int *changes = nullptr)
 {
@@ -548,10 +562,13 @@ template <class T> void put_value(char *data, const T &x) { std::memcpy(data, &x
 
 // A whole number into a buffer of type T; one that does not fit is refused,
 // never cut.
-template <class T> void put_whole(char *data, long long x, const std::string &where, const char *type)
+// Where a value of a row is, for an error text (built only on failure).
+std::string column_place(int col) { return "column " + std::to_string(col + 1); }
+
+template <class T> void put_whole(char *data, long long x, int col, const char *type)
 {
     if (x < std::numeric_limits<T>::min() || x > std::numeric_limits<T>::max())
-        fail(QALX_E_OVERFLOW, where + " value " + std::to_string(x) + " as " + type);
+        fail(QALX_E_OVERFLOW, column_place(col) + " value " + std::to_string(x) + " as " + type);
     put_value(data, static_cast<T>(x));
 }
 
@@ -650,15 +667,15 @@ std::string decimal_text(sqlite3_stmt *st, int col, short scale)
 bool write_value(const Statement &s, int col, const sqlvar &v)
 {
     sqlite3_stmt *st = s.stmt;
-    std::string where = "column " + std::to_string(col + 1);
-    if (sqlite3_column_type(st, col) == SQLITE_NULL) {
+    int kind = sqlite3_column_type(st, col);
+    if (kind == SQLITE_NULL) {
         if (v.sqlind == nullptr)
-            fail(QALX_E_NULL_NO_INDICATOR, where);
+            fail(QALX_E_NULL_NO_INDICATOR, column_place(col));
         *v.sqlind = -1;
         return false;
     }
     if (v.sqldata == nullptr)
-        fail(QALX_E_BAD_DESCRIPTOR, where + " has no value buffer");
+        fail(QALX_E_BAD_DESCRIPTOR, column_place(col) + " has no value buffer");
     bool cut = false;
     int original = 0;
     switch (v.sqltype) {
@@ -674,7 +691,7 @@ bool write_value(const Statement &s, int col, const sqlvar &v)
         // A number cut short would be another number: too long fails.
         std::string t = decimal_text(st, col, v.sqlscale);
         if (t.size() > static_cast<std::size_t>(v.sqllen < 0 ? 0 : v.sqllen))
-            fail(QALX_E_OVERFLOW, where + " value " + t + " in DECIMAL of length " + std::to_string(v.sqllen));
+            fail(QALX_E_OVERFLOW, column_place(col) + " value " + t + " in DECIMAL of length " + std::to_string(v.sqllen));
         put_text(v, t.data(), t.size());
         break;
     }
@@ -689,10 +706,10 @@ bool write_value(const Statement &s, int col, const sqlvar &v)
         break;
     }
     case QALX_SQL_INTEGER:
-        put_whole<int>(v.sqldata, sqlite3_column_int64(st, col), where, "INTEGER");
+        put_whole<int>(v.sqldata, sqlite3_column_int64(st, col), col, "INTEGER");
         break;
     case QALX_SQL_SMALLINT:
-        put_whole<short>(v.sqldata, sqlite3_column_int64(st, col), where, "SMALLINT");
+        put_whole<short>(v.sqldata, sqlite3_column_int64(st, col), col, "SMALLINT");
         break;
     case QALX_SQL_REAL:
         put_value(v.sqldata, static_cast<float>(sqlite3_column_double(st, col)));
@@ -702,20 +719,20 @@ bool write_value(const Statement &s, int col, const sqlvar &v)
         break;
     case QALX_SQL_TIMESTAMP: {
         QALXdatetime dt{};
-        if (sqlite3_column_type(st, col) == SQLITE_INTEGER) {
+        if (kind == SQLITE_INTEGER) {
             // Seconds since 1970-01-01 UTC, as strftime('%s') stores them.
             if (!datetime_from_unix_seconds(sqlite3_column_int64(st, col), dt))
-                fail(QALX_E_DATETIME, where + " value " + std::to_string(sqlite3_column_int64(st, col)));
+                fail(QALX_E_DATETIME, column_place(col) + " value " + std::to_string(sqlite3_column_int64(st, col)));
         } else {
             const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
             if (!datetime_from_engine_text(t, dt))
-                fail(QALX_E_DATETIME, where + " value '" + std::string(t ? t : "") + "'");
+                fail(QALX_E_DATETIME, column_place(col) + " value '" + std::string(t ? t : "") + "'");
         }
         put_value(v.sqldata, dt);
         break;
     }
     default:
-        fail(QALX_E_BAD_DESCRIPTOR, where + " has type " + std::to_string(v.sqltype));
+        fail(QALX_E_BAD_DESCRIPTOR, column_place(col) + " has type " + std::to_string(v.sqltype));
     }
     if (v.sqlind)
         *v.sqlind = cut ? original : 0;
@@ -729,15 +746,59 @@ void require_live(const Statement &s)
         fail(QALX_E_BAD_STMT_ID, std::to_string(s.id) + " (cleared)");
 }
 
+// The first word of a statement, lower-cased, past blanks, comments and
+// opening parentheses (a query in parentheses); empty when there is none.
+std::string first_word(const std::string &text)
+{
+    std::size_t i = 0, n = text.size();
+    for (;;) {
+        while (i < n && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == '('))
+            ++i;
+        if (i + 1 < n && text[i] == '-' && text[i + 1] == '-') {
+            while (i < n && text[i] != '\n')
+                ++i;
+        } else if (i + 1 < n && text[i] == '/' && text[i + 1] == '*') {
+            std::string::size_type end = text.find("*/", i + 2);
+            i = end == std::string::npos ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    std::size_t a = i;
+    while (i < n && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+        ++i;
+    if (a == i || !(std::isalpha(static_cast<unsigned char>(text[a])) || text[a] == '_'))
+        return std::string();
+    return lower(text.substr(a, i - a));
+}
+
 bool is_dml_text(const std::string &text)
 {
-    std::vector<Token> t = tokens_of(text);
-    for (const Token &k : t) {
-        if (k.kind != Token::WORD)
-            continue;
-        return k.text == "insert" || k.text == "update" || k.text == "delete" || k.text == "replace";
+    std::string w = first_word(text);
+    return w == "insert" || w == "update" || w == "delete" || w == "replace";
+}
+
+// The count of a whole table (select count(*) from t) is one instruction of
+// the engine, which counts every row at once: the glance at the first row
+// could not cut it short and would cost as much as the query. Its one value
+// is a whole number, so the program is looked at instead of run. The caller
+// holds the connection.
+bool counts_whole_table(sqlite3_stmt *st)
+{
+    if (sqlite3_column_count(st) != 1)
+        return false;
+    t_client_text = true; // the text may be prepared again for the listing
+    bool count = false;
+    if (sqlite3_stmt_explain(st, 1) == SQLITE_OK) {
+        while (!count && sqlite3_step(st) == SQLITE_ROW) {
+            const char *op = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+            count = op && std::strcmp(op, "Count") == 0;
+        }
+        sqlite3_reset(st);
+        sqlite3_stmt_explain(st, 0);
     }
-    return false;
+    t_client_text = false;
+    return count;
 }
 
 // Columns without a declared type (expressions) are described by their
@@ -754,18 +815,22 @@ void type_from_first_row(Statement &s, const std::vector<bool> &untyped)
     if (!any || !sqlite3_stmt_readonly(s.stmt))
         return;
     // Only a query: BEGIN, for one, counts as reading.
-    std::vector<Token> t = tokens_of(s.text);
-    std::size_t first = 0;
-    while (first < t.size() && t[first].kind == Token::PUNCT && t[first].text == "(")
-        ++first;
-    if (first >= t.size() || t[first].kind != Token::WORD ||
-        (t[first].text != "select" && t[first].text != "values" && t[first].text != "with"))
+    std::string first = first_word(s.text);
+    if (first != "select" && first != "values" && first != "with")
         return;
     // A first row that costs more than a glance (an aggregate over a large
     // table) is not waited for either: the engine stops the step.
     const int k_glance_instructions = 200000;
     sqlite3 *db = s.conn->db;
     sqlite3_mutex_enter(sqlite3_db_mutex(db));
+    if (counts_whole_table(s.stmt)) {
+        Column &c = s.columns[0];
+        c.type = QALX_SQL_INTEGER;
+        c.len = 4;
+        c.scale = QALX_NO_SCALE;
+        sqlite3_mutex_leave(sqlite3_db_mutex(db));
+        return;
+    }
     sqlite3_progress_handler(db, k_glance_instructions, [](void *) { return 1; }, nullptr);
     t_no_lock_wait = true;
     int rc = sqlite3_step(s.stmt);
@@ -819,9 +884,8 @@ std::shared_ptr<Statement> make_statement(const std::string &text)
         s->schema_command = parse_schema_statement(text);
         return s;
     }
-    s->schema = default_schema_name();
     try {
-        s->conn = connection_for(s->schema);
+        s->conn = default_connection(s->schema);
         const char *tail = nullptr;
         s->stmt = prepare_checked(s->conn->db, text, 0, &tail);
         if (s->stmt == nullptr)
@@ -896,13 +960,30 @@ void guard_connection(sqlite3 *db)
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
 }
 
+namespace {
+// The caller holds the state lock.
+std::shared_ptr<Statement> statement_at(const State &st, short id)
+{
+    if (id < 0 || static_cast<std::size_t>(id) >= st.statements.size() || !st.statements[static_cast<std::size_t>(id)])
+        fail(QALX_E_BAD_STMT_ID, std::to_string(id));
+    return st.statements[static_cast<std::size_t>(id)];
+}
+} // namespace
+
+std::shared_ptr<Statement> statement_in_use(short id)
+{
+    State &st = state();
+    std::lock_guard<std::mutex> g(st.mx);
+    if (!st.initialized)
+        fail(QALX_E_NOT_INITIALIZED);
+    return statement_at(st, id);
+}
+
 std::shared_ptr<Statement> find_statement(short id)
 {
     State &st = state();
     std::lock_guard<std::mutex> g(st.mx);
-    if (id < 0 || static_cast<std::size_t>(id) >= st.statements.size() || !st.statements[static_cast<std::size_t>(id)])
-        fail(QALX_E_BAD_STMT_ID, std::to_string(id));
-    return st.statements[static_cast<std::size_t>(id)];
+    return statement_at(st, id);
 }
 
 Outcome capture(const std::function<Outcome()> &body, const std::string &statement, const std::string &schema)
@@ -961,32 +1042,39 @@ Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool
     return o;
 }
 
-Outcome op_fetch(const std::shared_ptr<Statement> &s, sqlda *output)
+// One row into the output descriptor: QALX_SQL_NOT_FOUND at the end, else 0
+// (*truncated set when a text was cut). The connection is held once for the
+// step and every value.
+int fetch_row(Statement &s, sqlda *output, bool &truncated)
 {
-    Outcome o;
-    require_live(*s);
-    if (s->columns.empty() || !s->cursor_open)
-        fail(QALX_E_NOT_PREPARED, "statement " + std::to_string(s->id) + " has no open cursor");
-    std::size_t n = s->columns.size();
+    require_live(s);
+    if (s.columns.empty() || !s.cursor_open)
+        fail(QALX_E_NOT_PREPARED, "statement " + std::to_string(s.id) + " has no open cursor");
+    std::size_t n = s.columns.size();
     if (output == nullptr || output->sqlvar == nullptr || output->sqld < static_cast<short>(n) ||
         output->sqln < static_cast<short>(n))
         fail(QALX_E_BAD_DESCRIPTOR, "the statement has " + std::to_string(n) + " columns");
-    if (s->at_end) {
-        o.sqlcode = QALX_SQL_NOT_FOUND;
-        return o;
-    }
-    if (!s->row_pending) {
-        int rc = step_checked(*s);
+    if (s.at_end)
+        return QALX_SQL_NOT_FOUND;
+    ConnectionHeld held(s.conn->db);
+    if (!s.row_pending) {
+        int rc = step_checked(s);
         if (rc == SQLITE_DONE) {
-            s->at_end = true;
-            o.sqlcode = QALX_SQL_NOT_FOUND;
-            return o;
+            s.at_end = true;
+            return QALX_SQL_NOT_FOUND;
         }
     }
-    s->row_pending = false;
+    s.row_pending = false;
     for (std::size_t i = 0; i < n; ++i)
-        if (write_value(*s, static_cast<int>(i), output->sqlvar[i]))
-            o.truncated = true;
+        if (write_value(s, static_cast<int>(i), output->sqlvar[i]))
+            truncated = true;
+    return 0;
+}
+
+Outcome op_fetch(const std::shared_ptr<Statement> &s, sqlda *output)
+{
+    Outcome o;
+    o.sqlcode = fetch_row(*s, output, o.truncated);
     return o;
 }
 
@@ -1103,10 +1191,8 @@ int QALXAPI QALXint_prepare(short *stmt_id, const char *text, int option, int re
             fail(QALX_E_BAD_ARGUMENT, "statement text too long");
         debug_line(DBG_SQL, "qaldb6: prepare: %s\n", text);
         std::shared_ptr<Statement> s = make_statement(text);
-        if (!s->schema.empty()) {
-            std::lock_guard<std::mutex> g(state().mx);
-            state().current_stmt_schema = s->schema;
-        }
+        if (!s->schema.empty())
+            set_current_stmt_schema(s->schema);
         *stmt_id = store_statement(s);
         set_sqlcode_only(0);
     }, text);
@@ -1176,8 +1262,7 @@ int QALXAPI QALXint_execute_immediate(short *stmt_id, int *async_id, const char 
         std::string schema;
         std::shared_ptr<Connection> conn;
         if (!is_schema_statement(text)) {
-            schema = default_schema_name();
-            conn = connection_for(schema);
+            conn = default_connection(schema);
         }
         if (mode == QALX_MODE_ASYNC) {
             auto s = std::make_shared<Statement>();
@@ -1208,6 +1293,38 @@ int QALXAPI QALXint_execute_immediate(short *stmt_id, int *async_id, const char 
 int QALXAPI QALXint_fetch(short stmt_id, int *async_id, sqlda *output, int orientation, int mode)
 {
     (void)orientation;
+    if (mode == QALX_MODE_SYNC) {
+        // A listing fetches every row so: one look at the statement table,
+        // the statement's turn (free of locks unless asynchronous work is
+        // queued on it), texts only for an error, and a status that is
+        // written only when it changes.
+        std::shared_ptr<Statement> s;
+        try {
+            s = statement_in_use(stmt_id);
+        } catch (const Error &e) {
+            return guard_error(e, nullptr);
+        } catch (...) {
+            return guard_unknown();
+        }
+        int code = 0;
+        bool truncated = false;
+        Outcome failed;
+        {
+            Turn turn(s->lock, s->lock.take());
+            try {
+                code = fetch_row(*s, output, truncated);
+            } catch (...) {
+                // The failure becomes an outcome as the other calls' do.
+                failed = capture([]() -> Outcome { throw; }, s->text, s->schema);
+                code = failed.sqlcode;
+            }
+        }
+        if (code < 0)
+            set_outcome(failed);
+        else
+            set_success(code, 0, truncated, s->schema);
+        return code;
+    }
     std::string text;
     return entry_guard([&] {
         require_initialized();

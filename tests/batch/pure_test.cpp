@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -530,4 +532,87 @@ TEST(Getopt, Table)
         EXPECT_EQ(seen, c.seen) << c.name;
         EXPECT_EQ(g.index, c.rest) << c.name;
     }
+}
+
+// DOUBLE values are listed with "%.15g" and REAL values with "%.7g"; the
+// listing's own routine must give exactly the runtime's text, also where
+// the form changes (exponents from 1e-5 and from 1e15 or 1e7) and where
+// rounding reaches the next power of ten.
+TEST(RealText, SameAsPrintf)
+{
+    struct Case {
+        const char *name;
+        double value;
+        int precision;
+        const char *text;
+    } cases[] = {
+        {"zero", 0.0, 15, "0"},
+        {"negative zero", -0.0, 15, "-0"},
+        {"a tenth", 0.1, 15, "0.1"},
+        {"a third", 1.0 / 3.0, 15, "0.333333333333333"},
+        {"1e15, last fixed form", 1e15, 15, "1e+15"},
+        {"just below 1e15", 999999999999999.0, 15, "999999999999999"},
+        {"1e16", 1e16, 15, "1e+16"},
+        {"1e-4, smallest fixed form", 1e-4, 15, "0.0001"},
+        {"1e-5, first exponent form", 1e-5, 15, "1e-05"},
+        {"smallest subnormal", 4.9406564584124654e-324, 15, "4.94065645841247e-324"},
+        {"largest subnormal", 2.2250738585072009e-308, 15, "2.2250738585072e-308"},
+        {"smallest normal", 2.2250738585072014e-308, 15, "2.2250738585072e-308"},
+        {"largest double", 1.7976931348623157e308, 15, "1.79769313486232e+308"},
+        {"negative largest", -1.7976931348623157e308, 15, "-1.79769313486232e+308"},
+        {"rounds up to 10", 9.9999999999999995, 15, "10"},
+        {"rounds up to 1e15", 999999999999999.9, 15, "1e+15"},
+        {"rounds up to 1e-4", 0.000099999999999999995, 15, "0.0001"},
+        {"rounds up to 1e-5 form", 0.0000099999999999999995, 15, "1e-05"},
+        {"trailing zeros dropped", 2.5, 15, "2.5"},
+        {"whole number", 123456.0, 15, "123456"},
+        {"seventeen digits cut", 12345678901234567.0, 15, "1.23456789012346e+16"},
+        {"negative fraction", -0.00123, 15, "-0.00123"},
+        {"REAL tenth", (double)0.1f, 7, "0.1"},
+        {"REAL third", (double)(1.0f / 3.0f), 7, "0.3333333"},
+        {"REAL 1e7", 1e7, 7, "1e+07"},
+        {"REAL just below 1e7", 9999999.0, 7, "9999999"},
+        {"REAL rounds up to 1e7", (double)9999999.5f, 7, "1e+07"},
+        {"REAL rounds up to 1e5", 99999.996, 7, "100000"},
+        {"REAL 1e-5", (double)1e-5f, 7, "1e-05"},
+        {"REAL largest", (double)3.40282347e38f, 7, "3.402823e+38"},
+        {"REAL smallest subnormal", (double)1.40129846e-45f, 7, "1.401298e-45"},
+        {"REAL negative zero", (double)-0.0f, 7, "-0"},
+    };
+    for (const Case &c : cases) {
+        char text[QALUCO_REAL_TEXT_SIZE];
+        std::size_t n = QALuco_format_real(text, c.value, c.precision);
+        EXPECT_STREQ(text, c.text) << c.name;
+        EXPECT_EQ(n, std::strlen(c.text)) << c.name;
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.*g", c.precision, c.value);
+        EXPECT_STREQ(text, printed) << c.name << ": the runtime's printf";
+    }
+}
+
+// Many values against the runtime, to catch a difference the table missed.
+TEST(RealText, SameAsPrintfOverManyValues)
+{
+    unsigned long long state = 88172645463325252ULL;
+    int differ = 0;
+    for (int i = 0; i < 200000; i++) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double v;
+        std::memcpy(&v, &state, sizeof v);
+        if (!std::isfinite(v))
+            continue;
+        // Every scale of the bit patterns, and the decimal scales that matter.
+        double values[] = {v, (double)(state % 100000000) / 1000.0, (double)(float)v};
+        for (double x : values)
+            for (int precision : {15, 7}) {
+                char text[QALUCO_REAL_TEXT_SIZE], printed[64];
+                QALuco_format_real(text, x, precision);
+                std::snprintf(printed, sizeof printed, "%.*g", precision, x);
+                if (std::strcmp(text, printed) != 0 && differ++ < 5)
+                    ADD_FAILURE() << printed << " printed, " << text << " formatted";
+            }
+    }
+    EXPECT_EQ(differ, 0);
 }

@@ -22,6 +22,10 @@
 #   <name>.stderr     optional: lines that must each appear in standard error
 #   <name>.stdoutfile optional: a file that standard output is written to
 #                     (/dev/full: a failing output); .out then expects none
+#   <name>.next       optional: standard input of a second run in the same
+#                     working directory once the first has ended (same
+#                     arguments and environment; what the first left in a
+#                     database); its exact standard output is <name>.next.out
 #   <name>.mask       optional: regular expressions, one a line; every match
 #                     in standard output and out.txt is replaced by <...>
 #                     before they are compared (addresses, counts that
@@ -210,6 +214,31 @@ read_case_file("${CASE}.status" expected_status)
 string(STRIP "${expected_status}" expected_status)
 if(NOT status STREQUAL expected_status)
   string(APPEND failures "exit status ${status}, expected ${expected_status}\nstandard error:\n${errors}\n")
+endif()
+
+if(EXISTS "${CASE}.next")
+  read_case_file("${CASE}.next" next_text)
+  file(WRITE "${WORK}/next.txt" "${next_text}")
+  execute_process(
+    COMMAND ${launcher} "${PROGRAM}" ${args}
+    INPUT_FILE "${WORK}/next.txt"
+    OUTPUT_VARIABLE next_actual
+    ERROR_VARIABLE next_errors
+    RESULT_VARIABLE next_status
+    WORKING_DIRECTORY "${WORK}"
+    TIMEOUT 120)
+  string(REPLACE "\r\n" "\n" next_actual "${next_actual}")
+  apply_masks(next_actual)
+  file(WRITE "${WORK}/next.actual.out" "${next_actual}")
+  read_case_file("${CASE}.next.out" next_expected)
+  if(NOT next_actual STREQUAL next_expected)
+    file(WRITE "${WORK}/next.expected.out" "${next_expected}")
+    execute_process(COMMAND diff -u "${WORK}/next.expected.out" "${WORK}/next.actual.out" OUTPUT_VARIABLE diff)
+    string(APPEND failures "standard output of the second run differs:\n${diff}\n")
+  endif()
+  if(NOT next_status STREQUAL "0")
+    string(APPEND failures "second run: exit status ${next_status}\nstandard error:\n${next_errors}\n")
+  endif()
 endif()
 
 if(EXISTS "${CASE}.outfile")

@@ -112,7 +112,8 @@ native)
         >"$work/script.qal"
     output=$(cd "$work" && "$prefix/bin/qalbatch" -i script.qal 2>&1) || fail "qalbatch failed: $output"
     # The row as listed (the echoed statements hold 41 and 'forty' too).
-    grep -qE "^n \+ 1 *: 42\$" <<<"$output" || fail "qalbatch did not list the row: $output"
+    # n + 1 has no declared type: the first row makes it an INTEGER.
+    grep -qE "^n \+ 1 *: 42$" <<<"$output" || fail "qalbatch did not list the row: $output"
     grep -qE "^s *: 'forty'\$" <<<"$output" || fail "qalbatch did not list the row: $output"
     echo "$output"
     ;;

@@ -335,3 +335,50 @@ TEST_F(AsyncTest, SynchronousErrorDuringAsyncWorkIsFiledUnderItsOwnSchema)
     QALXint_clear_async(&second);
     QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
 }
+
+// Synchronous fetches take their turn without a lock when nothing is queued
+// on the statement, and wait for it when something is: mixed with
+// asynchronous ones they still get the rows in call order, while another
+// statement of the same database is fetched at the same time (the native
+// build of this test also runs under ThreadSanitizer).
+TEST_F(AsyncTest, SynchronousAndAsynchronousFetchesKeepCallOrder)
+{
+    exec("create table many(n integer)");
+    exec("insert into many with recursive c(x) as (select 1 union all select x + 1 from c where x < 400) select x from c");
+    short id = prepare("select n from many order by n");
+    short other = prepare("select n from many order by n desc");
+    ASSERT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0), 0) << last_error_text();
+    ASSERT_EQ(QALXint_execute(&other, nullptr, nullptr, QALX_MODE_SYNC, 1, 0), 0) << last_error_text();
+    const int per_round = 40; // half of them asynchronous: at most 20 async ids at once
+    int next = 1, other_next = 400;
+    Descriptor other_row;
+    ASSERT_EQ(other_row.describe(other, QALX_DESCRIBE_OUTPUT), 0);
+    while (next <= 400) {
+        std::vector<Descriptor> rows(per_round);
+        std::vector<int> async_ids;
+        for (int i = 0; i < per_round; ++i) {
+            ASSERT_EQ(rows[static_cast<std::size_t>(i)].describe(id, QALX_DESCRIBE_OUTPUT), 0);
+            if (i % 2 == 0) {
+                int a = -1;
+                ASSERT_EQ(QALXint_fetch(id, &a, &rows[static_cast<std::size_t>(i)].da, 0, QALX_MODE_ASYNC), 0);
+                async_ids.push_back(a);
+            } else {
+                ASSERT_EQ(QALXint_fetch(id, nullptr, &rows[static_cast<std::size_t>(i)].da, 0, QALX_MODE_SYNC), 0)
+                    << last_error_text();
+            }
+            ASSERT_EQ(QALXint_fetch(other, nullptr, &other_row.da, 0, QALX_MODE_SYNC), 0) << last_error_text();
+            EXPECT_EQ(other_row.integer(0), other_next--);
+        }
+        EXPECT_EQ(test(IdList("all"), 1), 0);
+        for (int i = 0; i < per_round; ++i)
+            EXPECT_EQ(rows[static_cast<std::size_t>(i)].integer(0), next + i) << "fetch " << i << " of the round";
+        for (int &a : async_ids)
+            ASSERT_EQ(QALXint_clear_async(&a), 0);
+        next += per_round;
+    }
+    Descriptor end;
+    ASSERT_EQ(end.describe(id, QALX_DESCRIBE_OUTPUT), 0);
+    EXPECT_EQ(QALXint_fetch(id, nullptr, &end.da, 0, QALX_MODE_SYNC), QALX_SQL_NOT_FOUND);
+    QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+    QALXint_clear(&other, nullptr, QALX_MODE_SYNC);
+}

@@ -272,3 +272,51 @@ TEST_F(SchemaFileTest, ControlCharactersNeverReachTheFile)
     EXPECT_NE(last_error_text().find("control character"), std::string::npos) << last_error_text();
     EXPECT_EQ(file_text(schema_file_), with_nul);
 }
+
+// The interface keeps what it read of the schema file while the file stays
+// as it was; what another process changes counts from the next statement on,
+// also between the prepare and the execute of one statement.
+TEST_F(SchemaFileTest, AnotherProcessesChangesCountForTheNextStatement)
+{
+    auto other = [&](const std::string &user, const std::string &statement) {
+        std::vector<int> status =
+            run_together({{writer_program(), schema_file_, "-as", user, statement}}, std::chrono::seconds(60));
+        ASSERT_EQ(status[0], 0) << user << ": " << statement;
+    };
+    other("ann", "create schema shared");
+    as("bob");
+    EXPECT_EQ(run("set schema shared"), QALX_E_NO_GRANT) << "a schema made by another process is there at once";
+
+    other("ann", "grant schema shared to bob");
+    exec("set schema shared");
+    exec("create table t(a integer)");
+    short id = -1;
+    ASSERT_EQ(QALXint_prepare(&id, "insert into t values (1)", 1, 0), 0) << last_error_text();
+
+    other("ann", "revoke schema shared from bob");
+    EXPECT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0), QALX_E_NO_GRANT)
+        << "a grant taken away between the prepare and the execute";
+    EXPECT_EQ(run("select a from t"), QALX_E_NO_GRANT);
+
+    other("ann", "grant schema shared to bob");
+    EXPECT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0), 0) << last_error_text();
+    exec("select a from t");
+    QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+
+    // An edit in place that keeps the size, at once after a read (within
+    // one tick of the file system's clock, the same stamp but for its
+    // contents): the next statement still reads the file again. The edit
+    // breaks the checksum, which shows that it was read.
+    std::string text = schema_file_text();
+    std::string::size_type at = text.find("grant shared bob");
+    ASSERT_NE(at, std::string::npos) << text;
+    exec("select a from t");
+    text.replace(at, 16, "grant shared bib");
+    auto written = std::filesystem::last_write_time(schema_file_);
+    {
+        std::fstream out(schema_file_, std::ios::in | std::ios::out | std::ios::binary);
+        out << text;
+    }
+    std::filesystem::last_write_time(schema_file_, written); // as within the same tick
+    EXPECT_EQ(run("select a from t"), QALX_E_SCHEMA_FILE) << last_error_text();
+}

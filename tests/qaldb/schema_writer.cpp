@@ -4,6 +4,9 @@
 // Creates the schemas <prefix>_0 ... <prefix>_<count-1>, granting each to a
 // second user, and writes one line per statement to the result file:
 // "<sqlcode> <statement>". Exit status 0, or 2 when it could not start.
+//   qaldb_schema_writer <schema file> -as <user> <statement>
+// Runs one statement as the user: exit status 0 when it worked, 1 when it
+// failed, 2 when it could not start.
 #include "qaldb6.h"
 
 #include <cstdio>
@@ -24,8 +27,16 @@ int main(int argc, char **argv)
     QALXclient_location client{};
     client.protocol = 'M';
     std::strncpy(client.user, "writer", sizeof client.user - 1);
+    if (std::strcmp(argv[2], "-as") == 0)
+        std::strncpy(client.user, argv[3], sizeof client.user - 1);
     if (QALXlocate_schema_file(&loc) != 0 || QALXlocate_client(&client) != 0)
         return 2;
+    if (std::strcmp(argv[2], "-as") == 0) {
+        short id = -1;
+        int rc = QALXint_execute_immediate(&id, nullptr, argv[4], nullptr, QALX_MODE_SYNC, 0, 0);
+        QALXterminate();
+        return rc >= 0 ? 0 : 1;
+    }
     std::ofstream out(argv[4], std::ios::trunc);
     if (!out)
         return 2;

@@ -1,5 +1,5 @@
 // formtool.h - the parts of formtool: the key table that the description
-// is written and read by, describe, build, and the status names.
+// is written and read by, describe, build, shot, and the status names.
 #ifndef FORMTOOL_H
 #define FORMTOOL_H
 
@@ -56,6 +56,14 @@ struct FtError {
 // file and PNg_new.  PN_SUCCESS, or PN_INVALID_VALUE with *error (its
 // line) for a malformed description, or the library's failure status.
 int ft_build(const std::string &text, Form **form, FtError *error);
+
+// ---- Shot ---------------------------------------------------------------
+struct Capture;
+// The most messages that shot hands to the library while the form paints.
+const int FT_SHOT_MESSAGES = 10000;
+// Displays form, lets it paint and captures its client area into *picture;
+// false with the reason in *error (the form may still be displayed then).
+bool ft_shot(Form *form, Capture *picture, std::string *error);
 
 // PN_NOT_A_FORM_FILE and so on; "status N" for an unknown code.
 std::string ft_status_name(int status);

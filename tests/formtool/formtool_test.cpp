@@ -175,6 +175,10 @@ TEST(Build, MalformedDescriptionsAreRefusedWithTheirLine)
         {"form\n  title unquoted\nend\n", 2, "title: expected a quoted text, found unquoted"},
         {"form\n  title \"open\nend\n", 2, "a quoted text is not closed"},
         {"form\n  x_low\nend\n", 2, "'x_low' takes one value"},
+        // Colour codes take one byte in a form file: an RGB code (10000 and
+        // more) would be cut to its low byte.
+        {"form\n  background_colour 10255\nend\n", 2, "background_colour: 10255 is out of range (-128 to 127)"},
+        {"gadget rect 7\n  off_colour 128\nend\n", 2, "off_colour: 128 is out of range (-128 to 127)"},
         {"form\nend\nform\nend\n", 3, "a second form block"},
         {"form\n  x_low 1\n", 1, "the form block has no 'end'"},
         {"widget 3\n", 1, "'widget' begins no form, stamp or gadget block"},

@@ -10,7 +10,9 @@
 // ---- The key table -----------------------------------------------------
 // One row per value of a description line "key value": its storage in the
 // record, found through field().
-enum FtKind { FT_I8, FT_U8, FT_I16, FT_U16, FT_I32, FT_HEX, FT_F64, FT_STR, FT_OPT_STR, FT_FACE };
+// FT_COLOUR: a colour code kept in 32 bits but stored in a form file as one
+// signed byte, so build takes only what a file can hold.
+enum FtKind { FT_I8, FT_U8, FT_I16, FT_U16, FT_I32, FT_COLOUR, FT_HEX, FT_F64, FT_STR, FT_OPT_STR, FT_FACE };
 
 struct FtKey {
     const char *name;

@@ -1,8 +1,11 @@
 // formtool_test.cpp - formtool: describe then build gives back the same
 // description for every reader fixture (in this process), malformed
 // descriptions are refused with their line, and each subcommand of the
-// program on good and bad input with its exit status and messages.
+// program on good and bad input with its exit status and messages; the
+// pictures of shot are decoded back here with the Windows Imaging Component.
 #include <gtest/gtest.h>
+
+#include <wincodec.h>
 
 #include <cstdio>
 #include <fstream>
@@ -172,6 +175,10 @@ TEST(Build, MalformedDescriptionsAreRefusedWithTheirLine)
         {"form\n  title unquoted\nend\n", 2, "title: expected a quoted text, found unquoted"},
         {"form\n  title \"open\nend\n", 2, "a quoted text is not closed"},
         {"form\n  x_low\nend\n", 2, "'x_low' takes one value"},
+        // Colour codes take one byte in a form file: an RGB code (10000 and
+        // more) would be cut to its low byte.
+        {"form\n  background_colour 10255\nend\n", 2, "background_colour: 10255 is out of range (-128 to 127)"},
+        {"gadget rect 7\n  off_colour 128\nend\n", 2, "off_colour: 128 is out of range (-128 to 127)"},
         {"form\nend\nform\nend\n", 3, "a second form block"},
         {"form\n  x_low 1\n", 1, "the form block has no 'end'"},
         {"widget 3\n", 1, "'widget' begins no form, stamp or gadget block"},
@@ -413,6 +420,224 @@ TEST_F(Program, BuildFailures)
     r = formtool("build " + q(temp_path("d1.txt")) + " " + q(folder));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot be written: PN_ACCESS_DENIED"), std::string::npos) << r.err;
+}
+
+// ---- shot ---------------------------------------------------------------
+
+// A PNG file decoded by the Windows Imaging Component: its size and its
+// pixels as 0x00RRGGBB, row by row from the top.
+struct Decoded {
+    UINT width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    std::string error;
+    COLORREF at(UINT x, UINT y) const
+    {
+        uint32_t p = pixels[(size_t)y * width + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+
+Decoded decode_png(const std::string &path)
+{
+    Decoded d;
+    HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IWICImagingFactory *factory = nullptr;
+    IWICBitmapDecoder *decoder = nullptr;
+    IWICBitmapFrameDecode *frame = nullptr;
+    IWICBitmapSource *bgra = nullptr;
+    std::wstring wide(path.begin(), path.end());
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  (void **)&factory);
+    if (SUCCEEDED(hr))
+        hr = factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                &decoder);
+    GUID container = GUID_NULL;
+    if (SUCCEEDED(hr))
+        hr = decoder->GetContainerFormat(&container);
+    if (SUCCEEDED(hr) && container != GUID_ContainerFormatPng)
+        d.error = "not a PNG";
+    if (SUCCEEDED(hr))
+        hr = decoder->GetFrame(0, &frame);
+    if (SUCCEEDED(hr))
+        hr = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &bgra);
+    if (SUCCEEDED(hr))
+        hr = bgra->GetSize(&d.width, &d.height);
+    if (SUCCEEDED(hr)) {
+        d.pixels.resize((size_t)d.width * d.height);
+        hr = bgra->CopyPixels(nullptr, d.width * 4, d.width * 4 * d.height, reinterpret_cast<BYTE *>(d.pixels.data()));
+        for (uint32_t &p : d.pixels)
+            p &= 0xFFFFFF;
+    }
+    if (FAILED(hr)) {
+        char text[64];
+        snprintf(text, sizeof text, "decoding failed (0x%08lx)", (unsigned long)hr);
+        d.error = text;
+        d.pixels.clear();
+    }
+    for (IUnknown *u : std::initializer_list<IUnknown *>{bgra, frame, decoder, factory})
+        if (u)
+            u->Release();
+    if (SUCCEEDED(init))
+        CoUninitialize();
+    return d;
+}
+
+// Width and height as the PNG's header holds them (big-endian, after the
+// signature and the IHDR chunk's length and type).
+bool png_header_size(const std::string &bytes, UINT *width, UINT *height)
+{
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return false;
+    auto be32 = [&](size_t at) {
+        return (UINT)(unsigned char)bytes[at] << 24 | (UINT)(unsigned char)bytes[at + 1] << 16 |
+               (UINT)(unsigned char)bytes[at + 2] << 8 | (UINT)(unsigned char)bytes[at + 3];
+    };
+    *width = be32(16);
+    *height = be32(20);
+    return true;
+}
+
+class Shot : public Program {
+protected:
+    std::string png = temp_path("shot.png");
+    void TearDown() override
+    {
+        for (const char *n : {"shot.png", "shot.pnf"})
+            DeleteFileA(temp_path(n).c_str());
+        Program::TearDown();
+    }
+    // A form file from a description; "" when it cannot be made.
+    std::string form_file(const std::string &description)
+    {
+        Form *f = nullptr;
+        FtError error;
+        EXPECT_EQ(ft_build(description, &f, &error), PN_SUCCESS) << error.line << ": " << error.message;
+        if (!f)
+            return "";
+        std::string path = temp_path("shot.pnf");
+        int status = PNf_save(f, path.c_str());
+        PNf_delete(f);
+        EXPECT_EQ(status, PN_SUCCESS);
+        return status == PN_SUCCESS ? path : "";
+    }
+};
+
+TEST_F(Shot, PicturesTheFormAtItsClientSizeInItsBackgroundColour)
+{
+    struct Case {
+        const char *what;
+        int colour;
+        COLORREF rgb;           // the colour code's colour on a true-colour screen
+        unsigned attributes;
+        int width, height;
+    } cases[] = {
+        {"blue, resizable", PN_BLUE, RGB(0, 0, 0xFF), 0, 320, 200},
+        {"dark red, not resizable, odd size", PN_DK_RED, RGB(0xDD, 0, 0), PN_NOT_RESIZABLE, 201, 133},
+        {"yellow, temporary", PN_YELLOW, RGB(0xFF, 0xFF, 0), PN_TEMPORARY_WINDOW, 150, 90},
+        {"dark green, stored collapsed: pictured open", PN_DK_GREEN, RGB(0, 0xBB, 0), PN_DISPLAY_COLLAPSED, 240, 160},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = form_file("form\n  attributes " + std::to_string(c.attributes) + "\n  x_low 150\n  y_low 120\n" +
+                                     "  x_high " + std::to_string(150 + c.width - 1) + "\n  y_high " +
+                                     std::to_string(120 + c.height - 1) + "\n  orig_width " + std::to_string(c.width) +
+                                     "\n  orig_height " + std::to_string(c.height) + "\n  background_colour " +
+                                     std::to_string(c.colour) + "\nend\n");
+        ASSERT_FALSE(file.empty());
+        // The form's client size as the library loads it.
+        Form *f = nullptr;
+        ASSERT_EQ(PNf_new(1, file.c_str(), nullptr, &f), PN_SUCCESS);
+        int w = 0, h = 0;
+        PNf_get_size(f, &w, &h);
+        PNf_delete(f);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+
+        ToolRun r = formtool("shot " + q(file) + " " + q(png));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out + r.err, "");
+        UINT hw = 0, hh = 0;
+        ASSERT_TRUE(png_header_size(read_file(png), &hw, &hh)) << "a PNG file with its header";
+        EXPECT_EQ((int)hw, w);
+        EXPECT_EQ((int)hh, h);
+        Decoded d = decode_png(png);
+        ASSERT_EQ(d.error, "");
+        ASSERT_EQ((int)d.width, w);
+        ASSERT_EQ((int)d.height, h);
+        const struct {
+            const char *name;
+            UINT x, y;
+        } points[] = {{"top left", 0, 0}, {"centre", d.width / 2, d.height / 2}, {"bottom right", d.width - 1, d.height - 1}};
+        for (const auto &p : points)
+            EXPECT_EQ(d.at(p.x, p.y), c.rgb) << p.name;
+        size_t others = 0;
+        for (uint32_t px : d.pixels)
+            others += RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF) != c.rgb;
+        EXPECT_EQ(others, 0u) << "a form without gadgets is its background only";
+    }
+}
+
+TEST_F(Shot, AnOlderPictureIsReplacedWhole)
+{
+    std::string file = form_file("form\n  background_colour 7\nend\n");
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(write_file(png, std::string(100000, 'x')));
+    ToolRun r = formtool("shot " + q(file) + " " + q(png));
+    ASSERT_EQ(r.status, 0) << r.err;
+    Decoded d = decode_png(png);
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.at(0, 0), RGB(0xFF, 0, 0));
+    EXPECT_LT(read_file(png).size(), 100000u) << "nothing of the older file is left";
+}
+
+TEST_F(Shot, BadInputIsRefusedWithItsReasonAndNoPicture)
+{
+    std::string file = form_file("form\n  background_colour 9\nend\n");
+    ASSERT_FALSE(file.empty());
+    std::string missing = temp_path("missing.pnf");
+    std::string folder = process_temp_dir();
+    folder.pop_back();
+    const struct {
+        const char *what;
+        std::string arguments;
+        int status;
+        std::string err;          // the whole message, or its start when it ends in "..."
+    } cases[] = {
+        {"no output named", "shot " + q(file), 2, "usage:\n..."},
+        {"one argument too many", "shot " + q(file) + " " + q(png) + " x", 2, "usage:\n..."},
+        {"a form file that is not there", "shot " + q(missing) + " " + q(png), 1,
+         "formtool: " + missing + ": cannot be loaded: PN_FORM_FILE_NOT_FOUND\n"},
+        {"no form file", "shot " + q(junk) + " " + q(png), 1,
+         "formtool: " + junk + ": cannot be loaded: PN_NOT_A_FORM_FILE\n"},
+        {"a folder nobody may write in", "shot " + q(file) + " Z:\\sys\\kernel\\shot.png", 1,
+         "formtool: Z:\\sys\\kernel\\shot.png: cannot be written: the file cannot be made: ..."},
+        {"a folder that is not there", "shot " + q(file) + " " + q(temp_path("none\\shot.png")), 1,
+         "formtool: " + temp_path("none\\shot.png") + ": cannot be written: the file cannot be made: ..."},
+        {"an output that is a folder", "shot " + q(file) + " " + q(folder), 1,
+         "formtool: " + folder + ": cannot be written: the file cannot take its place: ..."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolRun r = formtool(c.arguments);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        std::string want = c.err;
+        bool prefix = want.size() >= 3 && want.compare(want.size() - 3, 3, "...") == 0;
+        if (prefix) {
+            want.resize(want.size() - 3);
+            EXPECT_EQ(r.err.rfind(want, 0), 0u) << r.err;
+            EXPECT_GT(r.err.size(), want.size() + 1) << "a reason follows: " << r.err;
+        } else {
+            EXPECT_EQ(r.err, want);
+        }
+        EXPECT_EQ(GetFileAttributesA(png.c_str()), INVALID_FILE_ATTRIBUTES) << "no picture written";
+    }
+    // Nothing is left beside the outputs that could not be written.
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(temp_path("*.tmp").c_str(), &found);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE) << found.cFileName;
+    if (h != INVALID_HANDLE_VALUE)
+        FindClose(h);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// formtool - looks into, describes, builds and upgrades form files.
+// formtool - looks into, describes, builds, upgrades and pictures form files.
 //
 //   formtool check FILE...
 //   formtool describe [--stamp] FILE
 //   formtool build DESCRIPTION OUT [--version 6|8]
 //   formtool upgrade IN OUT
+//   formtool shot FILE OUT.png
 //
 // Exit status 0 on success, 1 when a file cannot be loaded, read or
 // written, 2 for a wrong command line.
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "formtool.h"
 
 namespace {
@@ -166,6 +168,28 @@ int cmd_upgrade(const Args &a)
     return result;
 }
 
+int cmd_shot(const Args &a)
+{
+    if (a.size() != 2)
+        return -1;
+    Form *f = nullptr;
+    if (!load_or_complain(a[0], &f))
+        return 1;
+    Capture picture;
+    std::string error;
+    bool shown = ft_shot(f, &picture, &error);
+    PNf_delete(f);
+    if (!shown) {
+        complain(a[0] + ": " + error);
+        return 1;
+    }
+    if (!picture.write_png(full_path(a[1]), &error)) {
+        complain(a[1] + ": cannot be written: " + error);
+        return 1;
+    }
+    return 0;
+}
+
 const struct {
     const char *name;
     int (*run)(const Args &);
@@ -175,6 +199,7 @@ const struct {
     {"describe", cmd_describe, "describe [--stamp] FILE  the form as a description"},
     {"build", cmd_build, "build DESCRIPTION OUT [--version 6|8]  a form file from a description ('-': standard input)"},
     {"upgrade", cmd_upgrade, "upgrade IN OUT           a form file of version 3 to 8 as version 8"},
+    {"shot", cmd_shot, "shot FILE OUT.png        a picture of the form as it is displayed"},
 };
 
 int usage()

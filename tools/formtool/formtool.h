@@ -1,5 +1,5 @@
 // formtool.h - the parts of formtool: the key table that the description
-// is written and read by, describe, build, and the status names.
+// is written and read by, describe, build, shot, and the status names.
 #ifndef FORMTOOL_H
 #define FORMTOOL_H
 
@@ -10,7 +10,9 @@
 // ---- The key table -----------------------------------------------------
 // One row per value of a description line "key value": its storage in the
 // record, found through field().
-enum FtKind { FT_I8, FT_U8, FT_I16, FT_U16, FT_I32, FT_HEX, FT_F64, FT_STR, FT_OPT_STR, FT_FACE };
+// FT_COLOUR: a colour code kept in 32 bits but stored in a form file as one
+// signed byte, so build takes only what a file can hold.
+enum FtKind { FT_I8, FT_U8, FT_I16, FT_U16, FT_I32, FT_COLOUR, FT_HEX, FT_F64, FT_STR, FT_OPT_STR, FT_FACE };
 
 struct FtKey {
     const char *name;
@@ -56,6 +58,14 @@ struct FtError {
 // file and PNg_new.  PN_SUCCESS, or PN_INVALID_VALUE with *error (its
 // line) for a malformed description, or the library's failure status.
 int ft_build(const std::string &text, Form **form, FtError *error);
+
+// ---- Shot ---------------------------------------------------------------
+struct Capture;
+// The most messages that shot hands to the library while the form paints.
+const int FT_SHOT_MESSAGES = 10000;
+// Displays form, lets it paint and captures its client area into *picture;
+// false with the reason in *error (the form may still be displayed then).
+bool ft_shot(Form *form, Capture *picture, std::string *error);
 
 // PN_NOT_A_FORM_FILE and so on; "status N" for an unknown code.
 std::string ft_status_name(int status);

@@ -37,7 +37,7 @@ const FtKey ft_form_keys[] = {
     FORM("collapse_icon_y", FT_I16, collapse_icon_y),
     FORM("collapse_icon_index", FT_U8, collapse_icon_index),
     FORM("collapse_icon_file", FT_STR, collapse_icon_file),
-    FORM("background_colour", FT_I32, background_colour),
+    FORM("background_colour", FT_COLOUR, background_colour),
     FORM("screen", FT_U8, screen),
     FORM("start_gadget", FT_I32, start_gadget),
     END,
@@ -92,11 +92,11 @@ const FtKey ft_gadget_keys[] = {
     GAD("font_name", FT_STR, font_name),
     GAD("off_symbol", FT_U8, off_image.symbol_index),
     GAD("on_symbol", FT_U8, on_image.symbol_index),
-    GAD("off_colour", FT_I32, off_colour),
-    GAD("on_colour", FT_I32, on_colour),
-    GAD("off_colour2", FT_I32, off_colour2),
-    GAD("on_colour2", FT_I32, on_colour2),
-    GAD("erase_colour", FT_I32, erase_colour),
+    GAD("off_colour", FT_COLOUR, off_colour),
+    GAD("on_colour", FT_COLOUR, on_colour),
+    GAD("off_colour2", FT_COLOUR, off_colour2),
+    GAD("on_colour2", FT_COLOUR, on_colour2),
+    GAD("erase_colour", FT_COLOUR, erase_colour),
     GAD("text_style", FT_U8, text_style),
     GAD("justification", FT_U8, justification),
     END,
@@ -403,7 +403,8 @@ std::string ft_format(const FtKey &k, void *record)
     case FT_U8: return std::to_string(*(uint8_t *)p);
     case FT_I16: return std::to_string(*(int16_t *)p);
     case FT_U16: return std::to_string(*(uint16_t *)p);
-    case FT_I32: return std::to_string(*(int32_t *)p);
+    case FT_I32:
+    case FT_COLOUR: return std::to_string(*(int32_t *)p);
     case FT_HEX:
         snprintf(buf, sizeof buf, "0x%X", (unsigned)*(uint32_t *)p);
         return buf;
@@ -478,6 +479,11 @@ bool ft_parse_into(const FtKey &k, void *record, const std::string &text, std::s
         return true;
     case FT_I32:
         if (!parse_integer(text, INT32_MIN, INT32_MAX, &n, error))
+            return false;
+        *(int32_t *)p = (int32_t)n;
+        return true;
+    case FT_COLOUR:
+        if (!parse_integer(text, -128, 127, &n, error))
             return false;
         *(int32_t *)p = (int32_t)n;
         return true;

@@ -1,7 +1,8 @@
 // capture.h - pixels of a window's client area: captured from the window's
 // device context into a 32-bit top-down bitmap, read at points or counted
 // in rectangles, and written as a PNG through the Windows Imaging
-// Component.  No test framework here: tools link it too (gui_capture).
+// Component.  No test framework and nothing of the forms library here:
+// formtool and the GUI tests' harness both link it (gui_capture).
 #ifndef GUI_CAPTURE_H
 #define GUI_CAPTURE_H
 
@@ -21,7 +22,9 @@ struct Capture {
     COLORREF at(int x, int y) const;
     // Pixels of colour in the rectangle [left, right) x [top, bottom), cut to the picture.
     int count(const RECT &area, COLORREF colour) const;
-    // Writes the picture as a 32-bit PNG (opaque).  false with a reason in *error.
+    // Writes the picture as a 32-bit PNG (opaque).  The file is written
+    // beside path and takes its place only once whole, so a failed write
+    // leaves an older file as it was.  false with a reason in *error.
     bool write_png(const std::string &path, std::string *error = nullptr) const;
 };
 

@@ -45,12 +45,19 @@ static int sym_open(const char *path, SymFile *file)
     FILE *fp = fopen(path, "rb");
     if (!fp)
         return PN_FORM_FILE_NOT_FOUND;
-    file->bytes = (uint8_t *)fk_alloc(SYM_MAX_READ);
+    /* The bytes of the file, no more (at most what a symbol can need). */
+    long length = fseek(fp, 0, SEEK_END) == 0 ? ftell(fp) : -1;
+    if (length < 0 || fseek(fp, 0, SEEK_SET) != 0) {
+        fclose(fp);
+        return PN_NOT_A_FORM_FILE;
+    }
+    size_t want = (size_t)length < SYM_MAX_READ ? (size_t)length : SYM_MAX_READ;
+    file->bytes = (uint8_t *)fk_alloc(want ? want : 1);
     if (!file->bytes) {
         fclose(fp);
         return PN_NO_MEMORY;
     }
-    file->size = fread(file->bytes, 1, SYM_MAX_READ, fp);
+    file->size = fread(file->bytes, 1, want, fp);
     fclose(fp);
     int status = PN_SUCCESS;
     if (file->size < SYM_HEADER || memcmp(file->bytes, "FONT", 4) != 0) {

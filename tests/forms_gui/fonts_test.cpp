@@ -41,7 +41,7 @@ RECT colour_box(const Capture &c, const RECT &area, COLORREF colour)
 
 struct FaceSeen {
     char face[LF_FACESIZE];
-    char family[128];    // of the font file that serves it
+    char family[128];    // full name of the font file that serves it
     bool truetype, fixed_pitch;
     int width;   // of a test string
 };
@@ -57,7 +57,7 @@ FaceSeen face_of(HFONT font)
         std::vector<char> otm(need);
         OUTLINETEXTMETRICA *m = (OUTLINETEXTMETRICA *)otm.data();
         if (GetOutlineTextMetricsA(dc, need, m))
-            snprintf(seen.family, sizeof seen.family, "%s", otm.data() + (uintptr_t)m->otmpFamilyName);
+            snprintf(seen.family, sizeof seen.family, "%s", otm.data() + (uintptr_t)m->otmpFullName);
     }
     TEXTMETRICA tm;
     GetTextMetricsA(dc, &tm);

@@ -572,6 +572,12 @@ int fnt_make_gadget_font(Gadget *g)
     if (!g->font_description)
         return PN_FONT_ERROR;
     LOGFONTA lf = *g->font_description;
+    /* A block without a face of its own names the gadget's font name, which
+       is a name of the map rather than a face. */
+    char face[LF_FACESIZE];
+    int bold, italic;
+    if (fnt_map_name(lf.lfFaceName, face, &bold, &italic))
+        snprintf(lf.lfFaceName, LF_FACESIZE, "%s", face);
     return fnt_give(g, &lf);
 }
 
@@ -707,7 +713,7 @@ extern "C" int PNg_GetFontEx(Form *form, int label, int count, const int *ids, i
 
 /* The font name applied to g: its mapped face, weight and slant at its
    point size. */
-static int fnt_apply_name(Gadget *g)
+int fk_font_apply_name(Gadget *g)
 {
     char face[LF_FACESIZE];
     int bold, italic;
@@ -731,7 +737,7 @@ static int fnt_set_font_one(Gadget *g, const char *name, float size)
     if (fk_set_string(&g->font_name, name) != PN_SUCCESS)
         return PN_NO_MEMORY;
     g->point_size = size;
-    int status = fnt_apply_name(g);
+    int status = fk_font_apply_name(g);
     if (g->type == PN_FIELD && fk_ext<FieldExt>(g)->list)
         fnt_set_font_one(fk_ext<FieldExt>(g)->list, name, size);
     if (g->type == PN_NATIVE_FIELD)

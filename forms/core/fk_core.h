@@ -155,6 +155,9 @@ void fk_release_label(Form *form, int32_t label);
 
 /* Gives up the gadget's font (its reference in the font cache). */
 void fk_font_release(Gadget *g);
+/* Gives the gadget the face, weight and slant of its font name at its
+   point size. */
+int fk_font_apply_name(Gadget *g);
 
 /* Generic scaling of a gadget (and, for a group, of all its members). */
 void fk_gadget_scale(Gadget *g, double fx, double fy);

@@ -1740,8 +1740,10 @@ static int fk_std_vars_one(Gadget *g, const PN_StandardVariables *sv)
         if (s && s->layout)
             s->layout(g);
     }
-    if (g->type == PN_TEXT || (g->attributes & PN_TEXT_GADGET))
+    if (g->type == PN_TEXT || (g->attributes & PN_TEXT_GADGET)) {
+        fk_font_apply_name(g);
         fk_gadget_refinish(g);
+    }
     return PN_SUCCESS;
 }
 

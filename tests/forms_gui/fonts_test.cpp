@@ -3,6 +3,7 @@
 // and line counting, and static texts drawn with each justification and
 // text style (ink found in the captured pixels, no exact glyphs).
 #include "harness.h"
+#include "../forms/reader_fixtures.h"
 #include "../../forms/controls/ctl_draw.h"
 
 #include <cstdio>
@@ -302,6 +303,52 @@ TEST_F(Fonts, ATextGadgetIsSizedToItsLines)
     double right = g->x_high;
     PNg_adjust_size(f, 11, 0.5, 0.5);
     EXPECT_DOUBLE_EQ(right * 0.5, g->x_high);
+}
+
+TEST_F(Fonts, AFormFilesFontBlockAndStandardVariablesGiveTheFont)
+{
+    // A font block without a face of its own stands for the font name.
+    Bytes b;
+    write_magic(b, 8);
+    FormSection8 s;
+    s.write(b);
+    record78(b, PN_TEXT, 11, [](Bytes &x) {
+        Body78 g;
+        g.text = "Hello";
+        g.font_name = "swiss742b";
+        g.has_font = true;
+        g.font.height = 18;
+        g.font.weight = 700;
+        g.section = [](Bytes &t) { t.i16(0).i16(0); };
+        g.write(x);
+    });
+    b.i16(-1);
+    int status = -1;
+    Form *f = read_form(b, &status);
+    ASSERT_NE(nullptr, f) << status;
+    Gadget *g = fk_find_gadget(f, 11);
+    ASSERT_NE(nullptr, g->font);
+    LOGFONTA lf;
+    GetObjectA(g->font, sizeof lf, &lf);
+    EXPECT_STREQ("Arial", lf.lfFaceName);
+    EXPECT_EQ(700, lf.lfWeight);
+    EXPECT_EQ(-18, lf.lfHeight);
+    EXPECT_GT(g->x_high, g->x_low) << "measured in it";
+    fk_form_free(f);
+    // Standard variables naming another font give the gadget that font's face.
+    Form *form = new_form(1);
+    add(form, PN_TEXT, 12, 10, 10, 10, 10);
+    PNg_set_font(form, 12, "mono821", 12);
+    PN_StandardVariables sv = {};
+    sv.x_low = sv.y_low = sv.x_high = sv.y_high = 10;
+    sv.text = "Times";
+    sv.font_name = "dutch801i";
+    sv.point_size = 14;
+    ASSERT_EQ(PN_SUCCESS, PNg_set_standard_variables(form, 12, &sv));
+    GetObjectA(gadget(form, 12)->font, sizeof lf, &lf);
+    EXPECT_STREQ("Times New Roman", lf.lfFaceName);
+    EXPECT_EQ(1, lf.lfItalic);
+    EXPECT_EQ(-14, lf.lfHeight);
 }
 
 // Three copies of a two-line text, left, right and centre: the short

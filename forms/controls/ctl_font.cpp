@@ -493,15 +493,22 @@ enum {
 };
 
 /* Gives g the font of lf (shared, or made with the language character
-   set); its description becomes the font's. */
+   set); lf becomes its description.  A face that is a name of the map (a
+   form file's font block without a face of its own names the font name)
+   stands for the mapped face. */
 static int fnt_give(Gadget *g, const LOGFONTA *lf)
 {
-    FkFontEntry *e = fnt_find(lf);
+    LOGFONTA key = *lf;
+    char face[LF_FACESIZE];
+    int bold, italic;
+    if (fnt_map_name(lf->lfFaceName, face, &bold, &italic))
+        snprintf(key.lfFaceName, LF_FACESIZE, "%s", face);
+    FkFontEntry *e = fnt_find(&key);
     int status = PN_SUCCESS;
     if (e) {
         e->refs++;
     } else {
-        LOGFONTA made = *lf;
+        LOGFONTA made = key;
         made.lfCharSet = (BYTE)fnt_language_charset();
         status = fnt_acquire(&made, 0, &e);
     }
@@ -516,7 +523,7 @@ static int fnt_give(Gadget *g, const LOGFONTA *lf)
             return PN_NO_MEMORY;
         }
     }
-    *g->font_description = e->logfont;
+    *g->font_description = *lf;
     fnt_hold(g, e);
     return PN_SUCCESS;
 }
@@ -572,12 +579,6 @@ int fnt_make_gadget_font(Gadget *g)
     if (!g->font_description)
         return PN_FONT_ERROR;
     LOGFONTA lf = *g->font_description;
-    /* A block without a face of its own names the gadget's font name, which
-       is a name of the map rather than a face. */
-    char face[LF_FACESIZE];
-    int bold, italic;
-    if (fnt_map_name(lf.lfFaceName, face, &bold, &italic))
-        snprintf(lf.lfFaceName, LF_FACESIZE, "%s", face);
     return fnt_give(g, &lf);
 }
 

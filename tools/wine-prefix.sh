@@ -25,6 +25,15 @@ start)
         wineserver -w 2>/dev/null || true
         touch "$WINEPREFIX/.qf-ready"
     fi
+    # The faces of the forms library's font map stand for Debian's
+    # metric-compatible Liberation fonts (fonts-liberation2); without these
+    # replacements every face falls back to one proportional face.
+    if [ ! -f "$WINEPREFIX/.qf-fonts" ]; then
+        for pair in 'Arial=Liberation Sans' 'Courier New=Liberation Mono' 'Times New Roman=Liberation Serif'; do
+            wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1
+        done
+        touch "$WINEPREFIX/.qf-fonts"
+    fi
     # Programs whose name ends in _win95 see GetVersion report Windows 95.
     find "$build" -name '*_win95.exe' 2>/dev/null | while read -r exe; do
         name=$(basename "$exe")

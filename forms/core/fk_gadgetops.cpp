@@ -1773,8 +1773,10 @@ static int fk_std_vars_one(Gadget *g, const PN_StandardVariables *sv)
         if (!(g = fk_gadget_again(&ref)))
             return PN_SUCCESS;
     }
-    if (g->type == PN_TEXT || (g->attributes & PN_TEXT_GADGET))
+    if (g->type == PN_TEXT || (g->attributes & PN_TEXT_GADGET)) {
+        fk_font_apply_name(g);
         fk_gadget_refinish(g);
+    }
     return PN_SUCCESS;
 }
 

@@ -10,6 +10,7 @@
 
 #include "fld_model.h"
 #include "../core/fk_window.h"
+#include "../controls/ctl_draw.h"
 
 /* ---- Window seam defaults ------------------------------------------------ */
 
@@ -280,6 +281,16 @@ void fld_free_texts(FieldRow *rows, int32_t count)
 static HDC fld_dc;
 static HFONT fld_dc_font;
 
+void fld_load_font(Gadget *g, double factor)
+{
+    /* A field without a font name of its own (made by a call) measures in
+       the default GUI font; so does one whose font cannot be had. */
+    if (g->font_name && g->font_name[0]) {
+        fnt_load_gadget_font(g, factor);
+    } else
+        g->point_size *= factor;
+}
+
 HFONT fld_font(Gadget *g)
 {
     if (g->font)
@@ -413,8 +424,15 @@ void fld_layout(Gadget *g)
         g->x_high = g->x_low + (double)vc * g->text_width + 3;
         g->y_high = g->y_low + (double)vr * g->text_height + 3;
         f->attr_word &= ~FLD_ST_SIZE_FROM_VIS;
+        fld_visible_from_size(g);
+        /* The counts the size was made from stand: counted back from the
+           size they would grow by one with a one-pixel letter, and the
+           field would widen at every save and load. */
+        f->visible_chars = vc;
+        f->visible_rows = vr;
+    } else {
+        fld_visible_from_size(g);
     }
-    fld_visible_from_size(g);
     for (int32_t i = 0; i < f->row_count; i++)
         fld_measure_row(g, i);
     fld_find_widest(g);

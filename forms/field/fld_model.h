@@ -102,6 +102,8 @@ inline int32_t fld_len(const wchar_t *w) { return w ? (int32_t)wcslen(w) : 0; }
 int fld_store(FieldRow *row, const wchar_t *s, int32_t n);
 
 /* ---- Measurement ----------------------------------------------------------- */
+/* Loads the field's font at its point size times factor. */
+void fld_load_font(Gadget *g, double factor);
 /* The font the field is measured in. */
 HFONT fld_font(Gadget *g);
 /* Pixel width of the first n characters of s in the field's font. */

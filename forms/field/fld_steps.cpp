@@ -17,6 +17,7 @@ int fld_activate(Gadget *g)
 {
     FieldExt *f = fld(g);
     f->anchor_row = -1;
+    fld_load_font(g, 1.0);
     int proportional = fld_width(g, L" ", 1) != fld_width(g, L"M", 1);
     if (proportional && (g->justification == 1 || g->justification == 2))
         f->max_chars = 0;
@@ -64,7 +65,7 @@ int fld_activate(Gadget *g)
 void fld_scale(Gadget *g, double fx, double fy)
 {
     FieldExt *f = fld(g);
-    g->point_size *= fy;
+    fld_load_font(g, fy);
     if (g->window && IsWindow(g->window))
         SetWindowPos(g->window, NULL, fk_clamp_int(g->x_low), fk_clamp_int(g->y_low), fk_clamp_int(fld_w(g)),
                      fk_clamp_int(fld_h(g)), SWP_NOZORDER | SWP_NOACTIVATE);

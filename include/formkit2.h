@@ -3710,11 +3710,12 @@ PN_API int PN_load_font(const char *name, int body_size, int *size_used, void **
 PN_API int PN_calc_text(void *font, const char *text, int count, int *height, int *width, int *line_height);
 
 /**
- * Returns the length of a text in bytes (the font is not used), -1 for a
- * NULL text.
+ * Measures the length of a text in bytes (the font is not used).
  *
  * @param[in] text the text
  * @param[in] font any font handle
+ *
+ * @return The length in bytes, -1 for a NULL text.
  */
 PN_API int PN_strlen(const char *text, void *font);
 
@@ -3820,9 +3821,12 @@ PN_API int PNg_GetFontEx(Form *form, int label, int count, const int *ids, intpt
  *
  * @param[in] file_name the symbol file
  * @param[in] index the symbol index, 0 to 255
- * @param[out] cell_width, cell_height the symbol's cell (each may be NULL)
- * @param[out] x_offset, y_offset its offset in the cell (each may be NULL)
- * @param[out] width, height its picture's size (each may be NULL)
+ * @param[out] cell_width the width of the symbol's cell (may be NULL)
+ * @param[out] cell_height the height of its cell (may be NULL)
+ * @param[out] x_offset its x offset in the cell (may be NULL)
+ * @param[out] y_offset its y offset in the cell (may be NULL)
+ * @param[out] width the width of its picture (may be NULL)
+ * @param[out] height the height of its picture (may be NULL)
  *
  * @retval PN_SUCCESS Done.
  * @retval PN_INVALID_VALUE The file is not found or not a symbol file, or

@@ -859,8 +859,6 @@ int fld_set_row_text(Gadget *g, int32_t row, const wchar_t *w, int32_t n, int se
                 return;
             }
             f = fld(g);
-            if (len > f->max_chars)
-                len = f->max_chars;
             int32_t before = f->rows[r].pixel_width;
             if (fld_store(&f->rows[r], w + s, len) != PN_SUCCESS) {
                 failed = 1;

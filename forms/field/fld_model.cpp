@@ -190,7 +190,12 @@ int fld_wide(FldWide *wide, const char *text)
     wchar_t *w = fld_wide_room(wide, bytes);
     if (!w)
         return PN_NO_MEMORY;
-    size_t got = mbstowcs(w, text, bytes + 1);
+    size_t ascii = 0;
+    while (ascii < bytes && (unsigned char)text[ascii] < 0x80) {
+        w[ascii] = (wchar_t)text[ascii];
+        ascii++;
+    }
+    size_t got = ascii == bytes ? bytes : mbstowcs(w, text, bytes + 1);
     if (got == (size_t)-1) {
         /* Not valid in this code page: each byte is one character. */
         for (size_t i = 0; i < bytes; i++)
@@ -218,6 +223,21 @@ int32_t fld_narrow(const wchar_t *w, int32_t n, char *out, int32_t size, int rev
     int32_t total = 0;
     char one[MB_LEN_MAX > 8 ? MB_LEN_MAX : 8];
     int full = 0;
+    if (!reversed) {
+        /* Plain ASCII is the same in every code page: copied as it is. */
+        int32_t i = 0;
+        int32_t room = out ? size - 1 : 0;
+        while (i < n && (unsigned)w[i] < 0x80) {
+            if (i < room)
+                out[i] = (char)w[i];
+            i++;
+        }
+        if (i == n) {
+            if (out && size > 0)
+                out[n < room ? n : room] = '\0';
+            return n;
+        }
+    }
     for (int32_t i = 0; i < n; i++) {
         wchar_t c = w[reversed ? n - 1 - i : i];
         int k = fld_narrow_char(c, one);
@@ -280,6 +300,7 @@ void fld_free_texts(FieldRow *rows, int32_t count)
 /* One memory context for all measuring, with the last font selected. */
 static HDC fld_dc;
 static HFONT fld_dc_font;
+static int fld_widths_valid; /* 1 the table holds the font's widths, -1 to be taken, 0 not usable */
 
 void fld_load_font(Gadget *g, double factor)
 {
@@ -303,6 +324,7 @@ static HDC fld_dc_for(Gadget *g)
     if (!fld_dc) {
         fld_dc = CreateCompatibleDC(NULL);
         fld_dc_font = NULL;
+        fld_widths_valid = 0;
         if (!fld_dc)
             return NULL;
     }
@@ -310,6 +332,7 @@ static HDC fld_dc_for(Gadget *g)
     if (f != fld_dc_font) {
         SelectObject(fld_dc, f);
         fld_dc_font = f;
+        fld_widths_valid = -1;
     }
     return fld_dc;
 }
@@ -320,6 +343,19 @@ void fld_library_release(void)
         DeleteDC(fld_dc);
     fld_dc = NULL;
     fld_dc_font = NULL;
+    fld_widths_valid = 0;
+}
+
+/* Advance widths of the first 256 characters in the font selected into the
+   measuring context, so that a row of them is measured without a call into
+   the system.  Taken again whenever another font is selected. */
+static INT fld_char_widths[256];
+
+static void fld_take_widths(HDC dc)
+{
+    /* The extent of a text is the sum of its advance widths: the system
+       does not kern when it measures or draws a plain text. */
+    fld_widths_valid = GetCharWidth32W(dc, 0, 255, fld_char_widths) ? 1 : 0;
 }
 
 int32_t fld_width(Gadget *g, const wchar_t *s, int32_t n)
@@ -327,8 +363,19 @@ int32_t fld_width(Gadget *g, const wchar_t *s, int32_t n)
     if (n <= 0)
         return 0;
     HDC dc = fld_dc_for(g);
+    if (!dc)
+        return 0;
+    if (fld_widths_valid == -1)
+        fld_take_widths(dc);
+    if (fld_widths_valid == 1) {
+        int32_t sum = 0, i = 0;
+        while (i < n && (unsigned)s[i] < 256)
+            sum += fld_char_widths[s[i++]];
+        if (i == n)
+            return sum;
+    }
     SIZE size = {0, 0};
-    if (!dc || !GetTextExtentPoint32W(dc, s, n, &size))
+    if (!GetTextExtentPoint32W(dc, s, n, &size))
         return 0;
     return size.cx;
 }

@@ -259,8 +259,9 @@ TEST_F(Field, ValidationByRangeRoutineAndList)
         f->active_row = 0;
         EXPECT_EQ(c.result, fld_validate(g)) << c.typed;
         EXPECT_EQ(text(0), c.after) << c.typed;
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(f->active_char, 1) << "caret at the end of the default";
+        }
     }
     // Equal limits: everything passes.
     ASSERT_EQ(PN_SUCCESS, PNg_set_high_value(form, 20, 1));
@@ -816,6 +817,36 @@ TEST_F(Field, RightToLeftFlipsOnSetAndGet)
     EXPECT_EQ(text(0), "abc");
     ASSERT_EQ(PN_SUCCESS, PNfld_set_attr(form, 20, 0, PN_FA_FLIP_ON_GET));
     EXPECT_EQ(text(0), "cba") << "flipping needs right-to-left display";
+}
+
+} // namespace
+
+namespace {
+
+// Rows are measured from a table of advance widths: the sums must be what
+// the system measures for the same text in the same font.
+TEST_F(Field, RowWidthsAreTheSystemsExtents)
+{
+    add(PN_FIELD, 20, 10, 10, 300, 60);
+    add(PN_FIELD, 21, 10, 70, 300, 120);
+    ASSERT_EQ(PN_SUCCESS, PNg_set_font(form, 21, "swiss742b", 14.0f));
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(form, 20));
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(form, 21));
+    const wchar_t *samples[] = {L"Wide and narrow: iiii MMMM", L"AVAVA To Ty", L"caf\u00e9 na\u00efve \u00c6\u00d8",
+                                L"\u0410\u0411\u0412 beyond the table"};
+    HDC dc = CreateCompatibleDC(NULL);
+    for (int label : {20, 21}) {
+        Gadget *g = gadget(label);
+        HGDIOBJ old = SelectObject(dc, fld_font(g));
+        for (const wchar_t *s : samples) {
+            SIZE size;
+            int n = (int)std::wcslen(s);
+            ASSERT_TRUE(GetTextExtentPoint32W(dc, s, n, &size));
+            EXPECT_EQ(fld_width(g, s, n), size.cx) << "label " << label << " " << narrow(s);
+        }
+        SelectObject(dc, old);
+    }
+    DeleteDC(dc);
 }
 
 } // namespace

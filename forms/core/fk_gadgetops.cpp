@@ -150,19 +150,6 @@ static char *fk_text_copy(Gadget *g)
         Gadget *c = fk_active_column(g);
         return c ? fk_text_copy(c) : fk_strdup("");
     }
-    if (g->type == PN_FIELD) {
-        FieldExt *f = fk_ext<FieldExt>(g);
-        if (f->active_row < 0 || f->active_row >= f->row_count || !f->rows || !f->rows[f->active_row].text)
-            return fk_strdup("");
-        const wchar_t *w = f->rows[f->active_row].text;
-        int n = WideCharToMultiByte(CP_ACP, 0, w, -1, NULL, 0, NULL, NULL);
-        if (n <= 1)
-            return fk_strdup("");
-        char *t = (char *)fk_alloc((size_t)n);
-        if (t)
-            WideCharToMultiByte(CP_ACP, 0, w, -1, t, n, NULL, NULL);
-        return t;
-    }
     if (g->type == PN_NATIVE_FIELD) {
         NativeExt *n = fk_ext<NativeExt>(g);
         if (n->active_row < 0 || n->active_row >= n->row_count || !n->row_items)
@@ -483,9 +470,8 @@ static void fk_give_field(Gadget *t, double v, const char *text)
     }
     if (t->type != PN_FIELD)
         return;
-    const FkTypeSteps *s = fk_steps_of(t);
-    if (fk_ext<FieldExt>(t)->field_type != PN_FLD_TEXT && s && s->set_value)
-        s->set_value(t, v);
+    if (fk_ext<FieldExt>(t)->field_type != PN_FLD_TEXT)
+        fld_set_value_row(t, fk_ext<FieldExt>(t)->active_row, v, 0);
     else
         fk_set_text_one(t, text ? text : "");
 }

@@ -6,6 +6,16 @@
 #include "../controls/ctl_draw.h"
 
 void fld_init(Gadget *g);
+int fld_activate(Gadget *g);
+void fld_scale(Gadget *g, double fx, double fy);
+void fld_set_value_step(Gadget *g, double v);
+void fld_draw(Gadget *g);
+void fld_erase(Gadget *g);
+void fld_relayout(Gadget *g);
+int fld_set_text_step(Gadget *g, const char *text);
+char *fld_text_copy(Gadget *g);
+void fld_own_state(Gadget *g, uint32_t bit);
+void fld_reset_step(Gadget *g);
 void mcf_init(Gadget *g);
 void btn_init(Gadget *g);
 void tgl_init(Gadget *g);
@@ -32,7 +42,10 @@ static FkTypeSteps fk_steps[] = {
     /* PN_GROUP */ {.creatable = 1, .ext_size = sizeof(GroupExt)},
     /* PN_SLIDER */ {.creatable = 1, .ext_size = sizeof(SliderExt), .init = sld_init, .release = sld_release},
     /* PN_TOGGLE */ {.creatable = 1, .ext_size = sizeof(ToggleExt), .init = tgl_init, .release = tgl_release},
-    /* PN_FIELD */ {.creatable = 1, .ext_size = sizeof(FieldExt), .init = fld_init, .release = fld_release},
+    /* PN_FIELD */ {.creatable = 1, .ext_size = sizeof(FieldExt), .init = fld_init, .finish = fld_activate,
+                   .scale = fld_scale, .release = fld_release, .set_value = fld_set_value_step, .draw = fld_draw,
+                   .erase = fld_erase, .layout = fld_relayout, .set_text = fld_set_text_step,
+                   .text_copy = fld_text_copy, .own_state = fld_own_state, .reset = fld_reset_step},
     /* PN_CHECKLIST */ {.creatable = 1, .ext_size = sizeof(CheckExt), .init = chk_init, .release = chk_release},
     /* PN_DIAL */ {.creatable = 1, .ext_size = sizeof(DialExt), .init = dial_init, .release = dial_release},
     /* PN_TEXT */ {.creatable = 1, .ext_size = sizeof(TextExt), .init = text_init, .finish = text_finish,

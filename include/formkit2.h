@@ -3659,6 +3659,179 @@ PN_API int PNg_set_on_bitmap_data(Form *form, int label, const char *name, const
 
 /** @} */
 
+/* ---- Fonts and text ---------------------------------------------------------- */
+/** @defgroup fonts Fonts and text
+ * Form files name fonts by the library's own names ("mono821", "swiss742b",
+ * "dutch801bi": fixed pitch, sans serif and serif, with "b" bold and "i"
+ * italic); the font map turns them into Windows faces (Courier New, Arial,
+ * Times New Roman).  A name the map does not know is used as the face
+ * itself.  Fonts are shared by every gadget that asks for the same
+ * description and freed when the last one goes, or by PN_exit().
+ *
+ * Font attribute ids of PNg_SetFontEx() and PNg_GetFontEx() (LOGFONTA
+ * fields): 1 height (set: stored negative; get: its size), 2 width,
+ * 3 escapement, 4 orientation, 5 weight, 6 italic, 7 underline,
+ * 8 strike-out, 9 character set, 10 quality, 11 pitch and family (6 to 11
+ * set from the value's low byte), 12 face name (a string pointer), 13 the
+ * face name's length (get only; ignored by set).
+ * @{ */
+
+/**
+ * Makes (or shares) the font of a font name at a body size.  The font stays
+ * the library's: it lives until PN_exit().
+ *
+ * @param[in] name the font name (mapped, or used as the face)
+ * @param[in] body_size the height in pixels; 0 or less is taken as 5
+ * @param[out] size_used the size used (may be NULL)
+ * @param[out] font the font handle (an HFONT; may be NULL)
+ * @param[out] font_kind always 0 (may be NULL)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p name is NULL.
+ * @retval PN_FONT_ERROR No font could be made, not even a stock one.
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
+PN_API int PN_load_font(const char *name, int body_size, int *size_used, void **font, int *font_kind);
+
+/**
+ * Measures the first characters of a text as one line in a font.
+ *
+ * @param[in] font the font handle (an HFONT; NULL: the system font)
+ * @param[in] text the text (NULL: empty)
+ * @param[in] count how many bytes of it to measure (at most its length)
+ * @param[out] height the line's height
+ * @param[out] width its width in pixels
+ * @param[out] line_height the line's height again
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
+PN_API int PN_calc_text(void *font, const char *text, int count, int *height, int *width, int *line_height);
+
+/**
+ * Returns the length of a text in bytes (the font is not used), -1 for a
+ * NULL text.
+ *
+ * @param[in] text the text
+ * @param[in] font any font handle
+ */
+PN_API int PN_strlen(const char *text, void *font);
+
+/**
+ * Accepted and ignored: Windows finds its fonts itself.
+ *
+ * @param[in] path any text
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int PN_set_font_path(const char *path);
+
+/**
+ * Gives the gadget a font name and body size and makes its font (for a
+ * group or multi-column field: each member).  The same name (compared
+ * exactly) and whole size again change nothing.  A static text or group box
+ * is laid out again.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] name the font name
+ * @param[in] size the body size in pixels
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p name is NULL.
+ * @retval PN_FONT_ERROR The font could not be made (the gadget is left
+ *                       without one).
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
+PN_API int PNg_set_font(Form *form, int label, const char *name, float size);
+
+/**
+ * Copies the gadget's font name and body size.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[out] name the font name, "" for none (256 bytes are enough)
+ * @param[out] size the body size
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
+PN_API int PNg_get_font(Form *form, int label, char *name, float *size);
+
+/**
+ * Edits the gadget's font description attribute by attribute (for a group
+ * or multi-column field: each member's) and gives it the font of the new
+ * description.  A change of weight, slant or face renames the gadget's font
+ * after the map ("Courier New", weight 700: "mono821b") when the map knows
+ * the face.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] count the number of attributes
+ * @param[in] ids the attribute ids (see the group's description)
+ * @param[in] values their values; for id 12 a pointer to the face name
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An unknown id (nothing is changed), a negative
+ *                          count or missing arrays.
+ * @retval PN_FONT_ERROR No font could be made: the gadget has none now.
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
+PN_API int PNg_SetFontEx(Form *form, int label, int count, const int *ids, const intptr_t *values);
+
+/**
+ * Reads attributes of the gadget's font description (a multi-column
+ * field: of its first column).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ * @param[in] count the number of attributes
+ * @param[in] ids the attribute ids (see the group's description)
+ * @param[out] values their values; for id 12 a pointer to the face name,
+ *                    valid while the gadget keeps its font
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE An unknown id, a negative count or missing
+ *                          arrays.
+ * @retval PN_FONT_ERROR The gadget has no font description.
+ */
+PN_API int PNg_GetFontEx(Form *form, int label, int count, const int *ids, intptr_t *values);
+
+/** @} */
+
+/* ---- Symbol files ---------------------------------------------------------------- */
+/** @defgroup symbols Symbol files
+ * A symbol file ("FONT" magic) holds up to 255 one-bit pictures addressed by
+ * an index 1 to 255; it is found on the symbol path, then in the current
+ * folder, then in "..\sym\".
+ * @{ */
+
+/**
+ * Reads the sizes of one symbol of a symbol file (not its pixels).
+ *
+ * @param[in] file_name the symbol file
+ * @param[in] index the symbol index, 0 to 255
+ * @param[out] cell_width, cell_height the symbol's cell (each may be NULL)
+ * @param[out] x_offset, y_offset its offset in the cell (each may be NULL)
+ * @param[out] width, height its picture's size (each may be NULL)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE The file is not found or not a symbol file, or
+ *                          has no such symbol: all six outputs are 0.
+ */
+PN_API int PN_inq_symbol_attr(const char *file_name, int index, int *cell_width, int *cell_height, int *x_offset,
+                              int *y_offset, int *width, int *height);
+
+/** @} */
+
 #ifdef __cplusplus
 }
 #endif

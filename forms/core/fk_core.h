@@ -225,6 +225,9 @@ int32_t fk_next_negative_label(Form *form);
 /* Gives a deleted gadget's label back to the counters. */
 void fk_release_label(Form *form, int32_t label);
 
+/* Gives up the gadget's font (its reference in the font cache). */
+void fk_font_release(Gadget *g);
+
 /* Generic scaling of a gadget (and, for a group, of all its members). */
 void fk_gadget_scale(Gadget *g, double fx, double fy);
 

@@ -180,6 +180,7 @@ void fk_gadget_free(Gadget *g)
     fk_free_string(g->command);
     fk_image_release(&g->off_image);
     fk_image_release(&g->on_image);
+    fk_font_release(g);
     fk_free(g->font_description);
     fk_free(g);
 }

@@ -87,6 +87,7 @@ struct Gadget {
     uint8_t type;
     FkImage off_image, on_image;
     LOGFONTA *font_description; /* owned; present when the gadget has a font block */
+    struct FkFontEntry *font_entry; /* the font cache entry whose font it holds (font) */
 };
 
 struct FkParentLink;            /* groups and hierarchy */

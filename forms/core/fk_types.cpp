@@ -3,6 +3,7 @@
  * and the control window classes.  A type's code registers its steps here.
  */
 #include "fk_core.h"
+#include "../controls/ctl_draw.h"
 
 void fld_init(Gadget *g);
 void mcf_init(Gadget *g);
@@ -34,19 +35,24 @@ static FkTypeSteps fk_steps[] = {
     /* PN_FIELD */ {.creatable = 1, .ext_size = sizeof(FieldExt), .init = fld_init, .release = fld_release},
     /* PN_CHECKLIST */ {.creatable = 1, .ext_size = sizeof(CheckExt), .init = chk_init, .release = chk_release},
     /* PN_DIAL */ {.creatable = 1, .ext_size = sizeof(DialExt), .init = dial_init, .release = dial_release},
-    /* PN_TEXT */ {.creatable = 1, .ext_size = sizeof(TextExt), .init = text_init},
+    /* PN_TEXT */ {.creatable = 1, .ext_size = sizeof(TextExt), .init = text_init, .finish = text_finish,
+                   .scale = text_scale, .draw = text_draw, .paint = text_paint},
     /* PN_BUTTON */ {.creatable = 1, .ext_size = sizeof(ButtonExt), .init = btn_init, .release = btn_release},
-    /* PN_LINE */ {.creatable = 1, .ext_size = sizeof(LineExt), .init = line_init},
+    /* PN_LINE */ {.creatable = 1, .ext_size = sizeof(LineExt), .init = line_init, .draw = line_draw,
+                   .erase = line_erase, .paint = line_paint},
     /* PN_GAUGE */ {.creatable = 1, .ext_size = sizeof(GaugeExt), .init = gauge_init, .release = gauge_release},
-    /* PN_RECT */ {.creatable = 1, .ext_size = sizeof(LineExt), .init = line_init},
-    /* PN_SYM */ {.creatable = 1, .ext_size = 0},
+    /* PN_RECT */ {.creatable = 1, .ext_size = sizeof(LineExt), .init = line_init, .draw = rect_draw,
+                   .erase = rect_erase, .paint = rect_paint},
+    /* PN_SYM */ {.creatable = 1, .ext_size = 0, .finish = sym_finish, .scale = sym_scale, .draw = sym_draw,
+                  .paint = sym_paint},
     /* PN_SCROLL */ {.creatable = 1, .ext_size = sizeof(ScrollExt), .release = scrl_release},
     /* PN_MULTI_COL */ {.creatable = 1, .ext_size = sizeof(MultiColExt), .init = mcf_init, .release = mcf_release},
-    /* PN_BEZEL */ {.creatable = 1, .ext_size = 0},
+    /* PN_BEZEL */ {.creatable = 1, .ext_size = 0, .draw = bezel_draw, .erase = bezel_erase, .paint = bezel_paint},
     /* 15: not a gadget type */ {},
     /* 16: not a gadget type */ {},
     /* PN_SPIN */ {.creatable = 1, .ext_size = sizeof(SpinExt), .init = spin_init},
-    /* PN_GROUP_BOX */ {.creatable = 1, .ext_size = 0},
+    /* PN_GROUP_BOX */ {.creatable = 1, .ext_size = 0, .finish = gbox_finish, .scale = gbox_scale, .draw = gbox_draw,
+                       .erase = gbox_erase, .paint = gbox_paint},
     /* PN_NATIVE_FIELD */ {.creatable = 1, .ext_size = sizeof(NativeExt), .init = native_init, .release = native_release},
 };
 
@@ -57,7 +63,14 @@ FkTypeSteps *fk_type_steps(int type)
     return fk_steps[type].creatable ? &fk_steps[type] : NULL;
 }
 
-FkLibrarySteps fk_library_steps = {};
+FkLibrarySteps fk_library_steps = {
+    .load_font_map = fnt_load_map,
+    .free_fonts = fnt_free_all,
+    .make_gadget_font = fnt_make_gadget_font,
+    .load_collapse_symbol = sym_load_collapse,
+    .free_collapse_symbol = sym_free_collapse,
+    .draw_collapse_symbol = sym_draw_collapse,
+};
 
 /* Control classes, in registration order; each type's code supplies its
    register routine (NULL until then: nothing is registered). */

@@ -197,3 +197,35 @@ Bytes checklists_v8(const std::vector<int32_t> &labels)
     b.i16(-1);
     return b;
 }
+
+// ---- Symbol files ---------------------------------------------------------
+
+Bytes SymbolFile::write() const
+{
+    Bytes out;
+    out.raw({'F', 'O', 'N', 'T'}).i32(0).i32(260 + 8 * (int64_t)symbols.size());
+    std::vector<uint8_t> map(256, 0);
+    for (size_t i = 0; i < symbols.size(); i++)
+        map[symbols[i].index & 0xFF] = (uint8_t)(i + 1);
+    out.raw(map);
+    Bytes data;
+    for (const SymbolDef &s : symbols) {
+        int width = 0;
+        for (const std::string &row : s.rows)
+            width = row.size() > (size_t)width ? (int)row.size() : width;
+        int height = (int)s.rows.size();
+        out.i16((int)data.size()).i8(width).i8(height).i8(s.x_offset).i8(s.y_offset);
+        out.i8(s.cell_width ? s.cell_width : width).i8(s.cell_height ? s.cell_height : height);
+        // Each row ceil(width / 8) bytes, the leftmost pixel in bit 0.
+        int bytes = (width + 7) / 8;
+        for (const std::string &row : s.rows) {
+            std::vector<uint8_t> r((size_t)bytes, 0);
+            for (size_t x = 0; x < row.size(); x++)
+                if (row[x] == '#')
+                    r[x / 8] |= (uint8_t)(1u << (x % 8));
+            data.raw(r);
+        }
+    }
+    out.raw(data.b);
+    return out;
+}

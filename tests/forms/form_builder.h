@@ -164,6 +164,26 @@ Bytes checklists_v8(const std::vector<int32_t> &labels);
 // Header of a record of versions 3 to 6: type, gadget version, label.
 void header36(Bytes &out, int file_version, int type, int gadget_version, int32_t label);
 
+// ---- Symbol files ---------------------------------------------------------
+
+// One symbol: its index (1 to 255) and its picture as rows of '#' (a drawn
+// pixel) and any other character (clear), top row first.  Cell sizes of 0
+// stand for the picture's size.
+struct SymbolDef {
+    int index;
+    std::vector<std::string> rows;
+    int x_offset = 0, y_offset = 0, cell_width = 0, cell_height = 0;
+};
+
+// A symbol file: "FONT", the table end, the index map, one entry per
+// symbol in the order given, then the rows of every symbol.
+struct SymbolFile {
+    std::vector<SymbolDef> symbols;
+    Bytes write() const;
+};
+// Offsets in a written symbol file, for tests that damage one.
+constexpr size_t SYM_TABLE_END_AT = 8, SYM_INDEX_MAP_AT = 12, SYM_ENTRIES_AT = 268;
+
 // Payload helpers for tagged values.
 std::vector<uint8_t> le_f64(double v);
 std::vector<uint8_t> le_bytes(int64_t v, int width);

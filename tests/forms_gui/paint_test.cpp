@@ -27,6 +27,9 @@ protected:
         GuiTest::SetUp();
         saved_ = *fk_type_steps(PN_RECT);
         fk_type_steps(PN_RECT)->paint = paint_filled;
+        // Shown and erased through the form's painting only.
+        fk_type_steps(PN_RECT)->draw = nullptr;
+        fk_type_steps(PN_RECT)->erase = nullptr;
         f = new_form(1, 100, 100, 200, 120);
     }
     void TearDown() override

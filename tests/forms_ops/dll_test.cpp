@@ -48,7 +48,7 @@ TEST(FormsDll, ARunThroughTheExports)
     EXPECT_STREQ("2.3", text) << "width 5, one decimal, no trailing blanks";
     ASSERT_EQ(PN_SUCCESS, PNf_set_description(form, 2, "third"));
     int count = 0, *labels = nullptr;
-    ASSERT_EQ(PN_SUCCESS, PNf_find_by_area(form, 0, -1, -1, 10, 10, &count, &labels));
+    ASSERT_EQ(PN_SUCCESS, PNf_find_by_area(form, 0, -1, -1, 299, 199, &count, &labels));
     EXPECT_EQ(2, count);
     PN_free_allocated_memory(labels);
     ASSERT_EQ(PN_SUCCESS, PN_exit());

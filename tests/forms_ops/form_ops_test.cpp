@@ -188,7 +188,7 @@ TEST_F(FormOps, ResizingScalesGadgetsInDoublesUnlessNotScalable)
     add(PN_BUTTON, 1, 10, 10, 49, 29);
     add(PN_LINE, 20, 0, 0, 100, 0);
     add(PN_GROUP, 7, 0, 0, 0, 0);
-    add(PN_TEXT, 21, 30, 30, 31, 31);
+    add(PN_RECT, 21, 30, 30, 31, 31);
     put(21, 7);
     ASSERT_EQ(PN_SUCCESS, PNf_set_size(form, 450, 100));  // x 1.5, y 0.5
     double x, y;
@@ -399,7 +399,8 @@ TEST_F(FormOps, CollapseSymbolIsLookedForOnTheSymbolPath)
     snprintf(file, sizeof file, "%sfk_ops_collapse.sym", dir);
     FILE *fp = fopen(file, "wb");
     ASSERT_NE(nullptr, fp);
-    fputs("FONT", fp);
+    Bytes sym = SymbolFile{{{9, {"#.#", ".#."}}}}.write();
+    fwrite(sym.b.data(), 1, sym.size(), fp);
     fclose(fp);
     ASSERT_EQ(PN_SUCCESS, PN_set_symbol_path(dir));
     EXPECT_EQ(PN_SYMBOL_FILE_NOT_FOUND, PNf_set_collapse_symbol(form, "", 2));

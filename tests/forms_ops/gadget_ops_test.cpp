@@ -297,9 +297,9 @@ TEST_F(GadgetOps, LocationSizeAndScaling)
         double xl, yl, xh, yh, fx, fy;
         double want_xl, want_yl, want_xh, want_yh;
     } cases[] = {
-        {"plain doubling", PN_TEXT, 10, 10, 20, 30, 2, 2, 20, 20, 40, 60},
-        {"a width of 0.5 becomes 1", PN_TEXT, 10, 10, 11, 30, 0.5, 1, 5, 10, 6, 30},
-        {"a width just above 0.5 stays", PN_TEXT, 10, 10, 11, 30, 0.6, 1, 6, 10, 6.6, 30},
+        {"plain doubling", PN_RECT, 10, 10, 20, 30, 2, 2, 20, 20, 40, 60},
+        {"a width of 0.5 becomes 1", PN_RECT, 10, 10, 11, 30, 0.5, 1, 5, 10, 6, 30},
+        {"a width just above 0.5 stays", PN_RECT, 10, 10, 11, 30, 0.6, 1, 6, 10, 6.6, 30},
         {"a height that vanishes becomes 1", PN_RECT, 10, 10, 30, 11, 1, 0.1, 10, 1, 30, 2},
         {"a line may become a point", PN_LINE, 10, 10, 11, 11, 0.1, 0.1, 1, 1, 1.1, 1.1},
     };

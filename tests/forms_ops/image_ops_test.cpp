@@ -48,12 +48,14 @@ TEST_F(ImageOps, SymbolFileAndIndexes)
     char name[64] = "junk";
     ASSERT_EQ(PN_SUCCESS, PNg_get_symbol_file(form, 11, name));
     EXPECT_STREQ("", name);
-    ASSERT_EQ(PN_SUCCESS, PNg_set_symbol_file(form, 11, "PNsym"));
+    // No such file on the symbol path: the symbol is not loaded, but the
+    // names and indexes are kept all the same.
+    ASSERT_EQ(PN_SYMBOL_FILE_NOT_FOUND, PNg_set_symbol_file(form, 11, "PNsym"));
     PNg_get_symbol_file(form, 11, name);
     EXPECT_STREQ("PNsym", name);
     EXPECT_STREQ("PNsym", gadget(11)->font_name) << "kept as the font name";
-    ASSERT_EQ(PN_SUCCESS, PNg_set_symbol_index(form, 11, 7));
-    ASSERT_EQ(PN_SUCCESS, PNg_set_on_symbol_index(form, 11, 255));
+    ASSERT_EQ(PN_SYMBOL_FILE_NOT_FOUND, PNg_set_symbol_index(form, 11, 7));
+    ASSERT_EQ(PN_SYMBOL_FILE_NOT_FOUND, PNg_set_on_symbol_index(form, 11, 255));
     int off = 0, plain = 0, on = 0;
     PNg_get_off_symbol_index(form, 11, &off);
     PNg_get_symbol_index(form, 11, &plain);

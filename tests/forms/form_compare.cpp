@@ -107,7 +107,10 @@ void compare_image(Cmp &c, const char *which, const FkImage &a, const FkImage &b
 void compare_font(Cmp &c, const Gadget *a, const Gadget *b)
 {
     const bool kept = c.version == 8 && a->font_description;
-    c.eqi("has font block", kept, b->font_description != nullptr);
+    // Finishing a gadget that loads its font gives it a description of its
+    // own, file or not.
+    const bool made = !kept && b->font_entry != nullptr;
+    c.eqi("has font block", kept || made, b->font_description != nullptr);
     if (c.version == 6)
         c.eqd("point size", (double)(int16_t)rounded(a->point_size), b->point_size);
     if (!kept || !b->font_description)

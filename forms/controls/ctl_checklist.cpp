@@ -25,8 +25,10 @@ void chk_fit_window(Gadget *g)
         RECT area = {c->box_size + c->label_gap, 1, w - 1, h - 1}, placed;
         ctl_place_text(g, g->text, &area, 1, &placed);
         int text_w = placed.right - placed.left, text_h = placed.bottom - placed.top;
-        w = c->box_size + c->label_gap + text_w;
-        h = text_h > c->box_size ? text_h : c->box_size;
+        /* The picture keeps the label a pixel clear of the box's gap and of
+           every edge: the window leaves room for that. */
+        w = c->box_size + c->label_gap + text_w + 2;
+        h = text_h + 2 > c->box_size ? text_h + 2 : c->box_size;
     }
     SetWindowPos(g->window, HWND_NOTOPMOST, x, y, w, h, SWP_NOACTIVATE | SWP_NOZORDER);
 }
@@ -93,7 +95,9 @@ void chk_picture(HDC dc, Gadget *g, const RECT *client, int focused)
     HBRUSH back = CreateSolidBrush(background);
     FillRect(dc, client, back);
     int s = ck->box_size;
-    int top = (int)ceil((fk_clamp_int(g->y_high - g->y_low) + 1 - s) / 2.0);
+    /* Centred in the window, which is the gadget's height unless it was
+       fitted to the box and the label. */
+    int top = (int)ceil((client->bottom - client->top - s) / 2.0);
     HPEN pen = CreatePen(PS_SOLID, 1, disabled ? GetSysColor(COLOR_GRAYTEXT) : c.off);
     HGDIOBJ old_pen = SelectObject(dc, pen);
     HGDIOBJ old_brush = SelectObject(dc, back);

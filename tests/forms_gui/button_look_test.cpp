@@ -221,6 +221,33 @@ TEST_F(Look, SymbolFacesAndTheirColours)
     EXPECT_EQ(0, count(of(45), black));
 }
 
+TEST_F(Look, PaintBitmapsPerGadgetOrSharedOnWin32s)
+{
+    text_gadget(PN_BUTTON, 11, 10, 10, 81, 25, "Own");
+    ASSERT_EQ(PN_SUCCESS, PNf_display(f));
+    Capture own = of(11);
+    CtlPaintBitmap *p = &fk_ext<ButtonExt>(gadget(f, 11))->paint;
+    EXPECT_NE(nullptr, p->bitmap);
+    EXPECT_EQ(100, p->width) << "the gadget's width and 20";
+    EXPECT_EQ(44, p->height);
+    // Grown past its bitmap, the gadget gets a bigger one.
+    PNg_set_size(f, 11, 130, 25);
+    PNg_activate(f, 11);
+    pump();
+    EXPECT_EQ(150, p->width) << "the window (130 wide after activation) and 20";
+    EXPECT_EQ(44, p->height) << "a direction that still fits keeps its size";
+    // On Win32s one bitmap serves every control, and the picture is the same.
+    int kind = fk_lib.platform_kind;
+    fk_lib.platform_kind = FK_PLATFORM_WIN32S;
+    text_gadget(PN_BUTTON, 12, 10, 50, 81, 25, "Own");
+    PNg_display(f, 12);
+    Capture shared = of(12);
+    fk_lib.platform_kind = kind;
+    EXPECT_EQ(nullptr, fk_ext<ButtonExt>(gadget(f, 12))->paint.bitmap);
+    ASSERT_EQ(own.width, shared.width);
+    EXPECT_EQ(own.pixels, shared.pixels);
+}
+
 TEST_F(Look, APictureOfEveryVariant)
 {
     int x = 10;

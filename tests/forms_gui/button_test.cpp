@@ -228,6 +228,20 @@ TEST_F(Buttons, TheFocusedButtonIsTheCurrentDefaultUntilItLosesTheFocus)
     EXPECT_EQ(gadget(f, 11), f->current_default_button) << "the form's default again";
 }
 
+TEST_F(Buttons, EscapeGoesToTheFormWhichClicksItsCancelButton)
+{
+    make(PN_BUTTON, 4, 110, 10, "Cancel");
+    make(PN_TOGGLE, 12, 10, 50);
+    show();
+    PNg_start_seq(f, 12);
+    pump();
+    recorder.calls.clear();
+    key(window(12), VK_ESCAPE);
+    pump();
+    EXPECT_CALLS({{"record", 1, 4, 1}, {"record", 1, 4, 1}, {"notify", 1, 4, 1}, {"event", 1, 9}});
+    EXPECT_EQ(0, PN_forms_active());
+}
+
 TEST_F(Buttons, TabMovesAlongTheSequenceAndArrowsAlongTheTabGroup)
 {
     make(PN_BUTTON, 11, 10, 10);

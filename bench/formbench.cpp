@@ -11,7 +11,8 @@
 //    and the messages up to its first complete paint.
 // Each is run several times (a first run of each warms up and is not
 // counted); the median, the fastest and the slowest are printed, and the
-// ratio of the medians (formkit2 / dialog).  Run it under Wine:
+// ratio of the medians (formkit2 / dialog), and how much of the form's time
+// PNf_new alone takes.  Run it under Wine:
 //   build/win32/wine-run build/win32/bench/formbench.exe [runs]
 #include <windows.h>
 
@@ -109,7 +110,7 @@ bool write_form_file(int n, const std::string &path)
     return status == PN_SUCCESS;
 }
 
-double run_form(const std::string &path)
+double run_form(const std::string &path, double *load)
 {
     auto t0 = std::chrono::steady_clock::now();
     Form *f = nullptr;
@@ -117,6 +118,7 @@ double run_form(const std::string &path)
         std::fprintf(stderr, "the form file %s could not be loaded\n", path.c_str());
         std::exit(1);
     }
+    *load = seconds_since(t0);
     PNf_display(f);
     drain(true);
     double t = seconds_since(t0);
@@ -259,7 +261,8 @@ int main(int argc, char **argv)
     std::printf("formbench: load, display and first complete paint; %d runs each (after one warm-up),\n"
                 "median [fastest .. slowest] in milliseconds\n\n",
                 runs);
-    std::printf("%6s  %-26s  %-26s  %s\n", "N", "formkit2 form file", "dialog manager", "ratio");
+    std::printf("%6s  %-26s  %-26s  %5s  %s\n", "N", "formkit2 form file", "dialog manager", "ratio",
+                "of which PNf_new");
     for (int n : {10, 100, 1000}) {
         std::string path = std::string(temp) + "formbench_" + std::to_string(GetCurrentProcessId()) + "_" +
                            std::to_string(n) + ".frm";
@@ -268,12 +271,14 @@ int main(int argc, char **argv)
             return 1;
         }
         Template t = dialog_template(n, units);
-        run_form(path);
+        double load;
+        run_form(path, &load);
         run_dialog(t);
-        std::vector<double> ours, theirs;
+        std::vector<double> ours, theirs, loads;
         // Interleaved, so that a slow moment of the machine hits both.
         for (int i = 0; i < runs; i++) {
-            ours.push_back(run_form(path));
+            ours.push_back(run_form(path, &load));
+            loads.push_back(load);
             theirs.push_back(run_dialog(t));
         }
         DeleteFileA(path.c_str());
@@ -282,7 +287,8 @@ int main(int argc, char **argv)
         std::snprintf(left, sizeof left, "%8.2f [%7.2f .. %7.2f]", a.median * 1e3, a.fastest * 1e3, a.slowest * 1e3);
         std::snprintf(right, sizeof right, "%8.2f [%7.2f .. %7.2f]", b.median * 1e3, b.fastest * 1e3,
                       b.slowest * 1e3);
-        std::printf("%6d  %-26s  %-26s  %.2f\n", n, left, right, a.median / b.median);
+        std::printf("%6d  %-26s  %-26s  %5.2f  %8.2f\n", n, left, right, a.median / b.median,
+                    figures(loads).median * 1e3);
     }
     PN_exit();
     return 0;

@@ -75,6 +75,10 @@ void chk_scale(Gadget *g, double, double fy)
         need_x = g->text_width + c->box_size + c->label_gap;
         need_y = g->text_height;
     }
+    /* Beside its label the box must fit too, or the window of a scaled
+       checklist would cut it off. */
+    if ((g->attributes & PN_TEXT_GADGET) && need_y < c->box_size)
+        need_y = c->box_size;
     double w = g->x_high - g->x_low + 1, h = g->y_high - g->y_low + 1;
     if (need_x > w)
         g->x_high += need_x - w;

@@ -944,6 +944,13 @@ extern "C" int PNg_get_dsize(Form *form, int label, double *w, double *h)
     FK_GADGET(form, label, g);
     if (!w || !h)
         return PN_INVALID_VALUE;
+    /* A checklist's window is fitted to its box and label: that is its size. */
+    RECT r;
+    if (g->type == PN_CHECKLIST && fk_has_own_window(g) && GetClientRect(g->window, &r)) {
+        *w = r.right;
+        *h = r.bottom;
+        return PN_SUCCESS;
+    }
     double xl, yl, xh, yh;
     fk_geometry(g, &xl, &yl, &xh, &yh);
     *w = xh - xl + 1;

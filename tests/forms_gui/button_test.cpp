@@ -469,6 +469,13 @@ TEST_F(Buttons, ActivateAndScaleSteps)
     GetClientRect(window(11), &r);
     EXPECT_EQ((LONG)(b->x_high - b->x_low + 1), r.right);
     EXPECT_GE(c->y_high - c->y_low + 1, c->text_height) << "the checklist grew to its text";
+    // A checklist reports the size of its fitted window: box, gap and label.
+    int w = 0, h = 0;
+    PNg_get_size(f, 13, &w, &h);
+    GetClientRect(window(13), &r);
+    EXPECT_EQ(r.right, w);
+    EXPECT_EQ(r.bottom, h);
+    EXPECT_GE(h, 26) << "the scaled box fits";
     // Setting the state to the value it has does nothing.
     recorder.calls.clear();
     PNg_set_pass_data(f, 11, 13);

@@ -52,6 +52,15 @@ typedef void (*PN_CommandRoutine)(int kind, const char *text, Form *form, int ga
 /** A routine the library only stores and hands back; cast to and from the
  *  routine's real type. */
 typedef void (*PN_Routine)(void);
+/** Group visiting routine (PNgrp_callback()): called with the form, the
+ *  label of a gadget of the group and the caller's user data. */
+typedef void (*PN_GroupRoutine)(Form *form, int label, int user_data);
+/** Tree visiting routine (PNh_callback()): called with a form of the tree
+ *  and the caller's user data. */
+typedef void (*PN_TreeRoutine)(Form *form, int user_data);
+/** Reply routine of a parent form (PNh_set_reply_routine()): called with the
+ *  parent form and the value a child sends with PNh_reply_to_parent(). */
+typedef void (*PN_ReplyRoutine)(Form *form, int value);
 
 /** @} */
 
@@ -4762,6 +4771,285 @@ PN_API int PNfld_get_row_height(Form *form, int label, int *height);
  *         event; -1 when the record was read since.
  */
 PN_API int PNfld_get_notify_info(int *message, int *key, Form **form, int *label);
+
+/** @} */
+
+/* ---- Buttons ---------------------------------------------------------------- */
+/** @defgroup buttons Buttons, toggles and checklists
+ * Push buttons (PN_BUTTON), sliding switches (PN_TOGGLE) and check boxes
+ * (PN_CHECKLIST, drawn round in a single-select group) each own a child window
+ * of the form's window (classes "PnOrButtonClass", "PnOrToggleClass" and
+ * "PnOrCheckListClass").  A press with the mouse, space, or message
+ * WM_USER + 101 turns the value from 0 to 1 or back (a checklist of a
+ * single-select group only turns on, and turns the group's other members off);
+ * the release gives the form's notification.  Enter presses the form's current
+ * default button: the button that holds the focus, else the form's default
+ * button.  An auto pop-up button notifies with 1 and is 0 again afterwards;
+ * sliding off it before the release undoes the press.
+ * @{ */
+
+/**
+ * Makes a button (or each button of a group) an auto pop-up button: it comes
+ * back to off by itself once released.  A button that is on turns off (and is
+ * drawn again when shown).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done (for a group: whatever its members were).
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither a PN_BUTTON nor a group.
+ */
+PN_API int PNbtn_set_auto_pop_up_on(Form *form, int label);
+
+/**
+ * Makes a button (or each button of a group) stay as it is after its release.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done (for a group: whatever its members were).
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither a PN_BUTTON nor a group.
+ */
+PN_API int PNbtn_set_auto_pop_up_off(Form *form, int label);
+
+/**
+ * Reports whether a button is an auto pop-up button.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[out] state 1 for an auto pop-up button, else 0
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_BUTTON.
+ * @retval PN_INVALID_VALUE @p state is NULL.
+ */
+PN_API int PNbtn_get_auto_pop_up_state(Form *form, int label, int *state);
+
+/** @} */
+
+/* ---- Groups and the hierarchy of forms ----------------------------------------- */
+/** @defgroup groups Groups and the hierarchy of forms
+ * A group (PN_GROUP) passes the gadget operations on to its members unless
+ * its pass-off flag is set; in a single-select group at most one checklist or
+ * button is on.  Forms can be linked into a tree of parents and children; a
+ * child sends values to its parent's reply routine.  A form that is deleted
+ * leaves no link behind in its parent or its children.
+ * @{ */
+
+/**
+ * Makes a group single-select: its checklists become radio buttons, at most
+ * one member being on.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ */
+PN_API int PNgrp_set_single_select_on(Form *form, int label);
+
+/**
+ * Makes a group multiple-select again.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ */
+PN_API int PNgrp_set_single_select_off(Form *form, int label);
+
+/**
+ * Reports a group's single-select flag.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ * @param[out] single_select 1 when single-select, else 0
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no
+ *                         group; nothing is written.
+ * @retval PN_INVALID_VALUE @p single_select is NULL.
+ */
+PN_API int PNgrp_get_single_select(Form *form, int label, int *single_select);
+
+/**
+ * Lets the gadget operations on a group reach its members again.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ */
+PN_API int PNgrp_set_pass_on(Form *form, int label);
+
+/**
+ * Keeps the gadget operations on a group from reaching its members (scaling
+ * still reaches them).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ */
+PN_API int PNgrp_set_pass_off(Form *form, int label);
+
+/**
+ * Reports whether a group passes the gadget operations on to its members.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ * @param[out] pass 1 when it passes them on, 0 when passing is off
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no
+ *                         group; nothing is written.
+ * @retval PN_INVALID_VALUE @p pass is NULL.
+ */
+PN_API int PNgrp_get_pass(Form *form, int label, int *pass);
+
+/**
+ * Moves a group itself (with its members) into another group.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label
+ * @param[in] target_label the group it goes into (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP @p label or @p target_label names no group.
+ * @retval PN_INVALID_VALUE The group is the root group, or would end up inside
+ *                         itself.
+ * @retval PN_NO_MEMORY The target group could not grow.
+ */
+PN_API int PNgrp_add_to_group(Form *form, int label, int target_label);
+
+/**
+ * Dissolves a group: its members move to the root group (they are not
+ * deleted) and the group itself is freed.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ * @retval PN_INVALID_VALUE The label is 0: the root group stays.
+ * @retval PN_NO_MEMORY The root group could not grow; the members moved so
+ *                     far stay in it.
+ */
+PN_API int PNgrp_delete(Form *form, int label);
+
+/**
+ * Calls a routine for every gadget of a group, in slot order and depth
+ * first: a member group is entered (its members reported), not reported
+ * itself.  The routine may change or delete gadgets; the visit goes on over
+ * what is left.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ * @param[in] routine called with (form, gadget label, @p user_data)
+ * @param[in] user_data handed to the routine
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int PNgrp_callback(Form *form, int label, PN_GroupRoutine routine, int user_data);
+
+/**
+ * Gives a form a parent (or none): the child is added to the parent's
+ * children, in the first empty slot.
+ *
+ * @param[in] child the child form
+ * @param[in] parent the parent form, or NULL for none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM A form is not registered.
+ * @retval PN_INVALID_VALUE The parent is the child or lies below it.
+ * @retval PN_NO_MEMORY A hierarchy record or the children could not grow.
+ */
+PN_API int PNh_attach_to_parent(Form *child, Form *parent);
+
+/**
+ * Takes a form out of its parent's children.  The form's own link to the
+ * parent stays (its replies still reach the parent).
+ *
+ * @param[in] child the child form
+ *
+ * @retval PN_SUCCESS Done (also for a form without a parent).
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
+PN_API int PNh_detach_from_parent(Form *child);
+
+/**
+ * Visits a tree of forms: with @p order 1 every form before its children,
+ * with @p order 0 after them (other orders visit nothing).
+ *
+ * @param[in] form the form the visit starts at
+ * @param[in] order 1 parents first, 0 children first
+ * @param[in] include 1: @p form itself is visited too; 0: only the forms below
+ * @param[in] routine called with (form, @p user_data)
+ * @param[in] user_data handed to the routine
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int PNh_callback(Form *form, int order, int include, PN_TreeRoutine routine, int user_data);
+
+/**
+ * Sets the routine that a form's children reply to.
+ *
+ * @param[in] form the form (with a hierarchy record)
+ * @param[in] routine the reply routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_PARENT The form has never been linked into a tree.
+ */
+PN_API int PNh_set_reply_routine(Form *form, PN_ReplyRoutine routine);
+
+/**
+ * Reports a form's reply routine.
+ *
+ * @param[in] form the form
+ * @param[out] routine the reply routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_PARENT The form has never been linked into a tree.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int PNh_get_reply_routine(Form *form, PN_ReplyRoutine *routine);
+
+/**
+ * Sends a value to the parent's reply routine (when the form has a parent
+ * and the parent has one).
+ *
+ * @param[in] child the child form
+ * @param[in] value handed to the reply routine
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_PARENT The form has never been linked into a tree.
+ */
+PN_API int PNh_reply_to_parent(Form *child, int value);
 
 /** @} */
 

@@ -219,7 +219,7 @@ static void fk_erase_by_type(Gadget *g)
 
 /* ---- Focus -------------------------------------------------------------- */
 
-static HWND fk_focus_window_of(Gadget *g)
+HWND fk_focus_window_of(Gadget *g)
 {
     if (g->type == PN_MULTI_COL) {
         Gadget *c = fk_active_column(g);
@@ -228,7 +228,7 @@ static HWND fk_focus_window_of(Gadget *g)
     return g->window;
 }
 
-static int fk_can_take_focus(Gadget *g)
+int fk_can_take_focus(Gadget *g)
 {
     if (!g->displayed_now || (g->attributes & PN_NOT_ENABLED) || fk_is_static_type(g->type) || fk_is_group(g))
         return 0;
@@ -393,7 +393,7 @@ static void fk_change_bit(Gadget *g, uint32_t bit, int on)
 /* ---- Value, state and pass data ------------------------------------------ */
 
 /* Turns off every other member of a single-select group that is on. */
-static void fk_single_select(Gadget *g, int pass_on)
+void fk_single_select(Gadget *g, int pass_on)
 {
     GroupExt *m = g->group ? fk_members(g->group) : NULL;
     if (!m || m->single_select != 1)
@@ -930,6 +930,13 @@ extern "C" int PNg_get_dsize(Form *form, int label, double *w, double *h)
     FK_GADGET(form, label, g);
     if (!w || !h)
         return PN_INVALID_VALUE;
+    /* A checklist's window is fitted to its box and label: that is its size. */
+    RECT r;
+    if (g->type == PN_CHECKLIST && fk_has_own_window(g) && GetClientRect(g->window, &r)) {
+        *w = r.right;
+        *h = r.bottom;
+        return PN_SUCCESS;
+    }
     double xl, yl, xh, yh;
     fk_geometry(g, &xl, &yl, &xh, &yh);
     *w = xh - xl + 1;

@@ -17,6 +17,7 @@ int fld_set_text_step(Gadget *g, const char *text);
 char *fld_text_copy(Gadget *g);
 void fld_own_state(Gadget *g, uint32_t bit);
 void fld_reset_step(Gadget *g);
+int fld_register_class(HINSTANCE module, HBRUSH background);
 void mcf_init(Gadget *g);
 void btn_init(Gadget *g);
 void tgl_init(Gadget *g);
@@ -100,7 +101,7 @@ const FkWindowClassRow fk_window_classes[] = {
     {"PnOrButtonClass", btn_register_class},
     {"PnOrCheckListClass", chk_register_class},
     {"PnOrToggleClass", tgl_register_class},
-    {"PNOrFieldClass", NULL},
+    {"PNOrFieldClass", fld_register_class},
     {"PnOrMCFClass", NULL},
     {"PnOrDialClass", NULL},
     {"PnOrGaugeClass", NULL},

@@ -9,6 +9,7 @@
 #include <wchar.h>
 
 #include "fld_model.h"
+#include "fld_window.h"
 #include "../core/fk_window.h"
 #include "../controls/ctl_draw.h"
 
@@ -41,17 +42,19 @@ void fld_seam_clear(void)
 static void fld_seam_repaint(Gadget *g, int32_t first, int32_t last)
 {
     fld_seam_note(FLD_SEAM_REPAINT, g, first, last);
+    fldw_repaint(g, first, last);
 }
 
 static void fld_seam_caret(Gadget *g)
 {
     fld_seam_note(FLD_SEAM_CARET, g, fld(g)->active_row, fld(g)->active_char);
+    fldw_place_caret(g);
 }
 
 static int fld_seam_window(Gadget *g)
 {
     fld_seam_note(FLD_SEAM_WINDOW, g, 0, 0);
-    return PN_SUCCESS;
+    return fldw_make(g);
 }
 
 static int fld_seam_focus(Gadget *g)
@@ -344,6 +347,7 @@ void fld_library_release(void)
     fld_dc = NULL;
     fld_dc_font = NULL;
     fld_widths_valid = 0;
+    fldw_release_shared();
 }
 
 /* Advance widths of the first 256 characters in the font selected into the

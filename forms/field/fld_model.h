@@ -10,9 +10,9 @@
 #include "../core/fk_core.h"
 
 /* ---- Window seam ---------------------------------------------------------
- * What the model asks of the field's window.  The window code puts its own
- * routines here; until it does, the defaults only record the requests (the
- * tests read them through fld_seam_log). */
+ * What the model asks of the field's window.  Each request is recorded (the
+ * tests read them through fld_seam_log) and then carried out by the field's
+ * window (fld_window.cpp). */
 struct FldWindowSeam {
     /* Rows first..last (inclusive, already known to be in view) need
        painting; last -1: the whole field. */

@@ -1,0 +1,926 @@
+/*
+ * fld_window.cpp - the field's window: double-buffered painting of the
+ * visible rows, the caret, pixels to rows and characters, mouse presses,
+ * drags with auto-scroll, double clicks, row selection, entering and
+ * leaving.  Keys go to the editing layer (fld_edit.cpp).  Every call that
+ * may run the application is followed by a fresh lookup of the gadget.
+ */
+#include <string.h>
+
+#include "fld_window.h"
+#include "../core/fk_window.h"
+
+/* ---- Shared paint bitmap ---------------------------------------------------- */
+
+static HBITMAP fldw_bitmap;
+static int fldw_bitmap_w, fldw_bitmap_h;
+
+static void fldw_size_bitmap(int w, int h)
+{
+    if (fldw_bitmap && w <= fldw_bitmap_w && h <= fldw_bitmap_h)
+        return;
+    if (w > fldw_bitmap_w)
+        fldw_bitmap_w = w + 50;
+    if (h > fldw_bitmap_h)
+        fldw_bitmap_h = h + 50;
+    if (fldw_bitmap)
+        DeleteObject(fldw_bitmap);
+    HDC screen = GetDC(NULL);
+    fldw_bitmap = CreateCompatibleBitmap(screen, fldw_bitmap_w, fldw_bitmap_h);
+    ReleaseDC(NULL, screen);
+}
+
+void fldw_release_shared(void)
+{
+    if (fldw_bitmap)
+        DeleteObject(fldw_bitmap);
+    fldw_bitmap = NULL;
+    fldw_bitmap_w = fldw_bitmap_h = 0;
+}
+
+/* ---- The gadget behind a window ------------------------------------------ */
+
+static Gadget *fldw_gadget_of(HWND window)
+{
+    Gadget *g = (Gadget *)GetWindowLongPtrA(window, GWLP_USERDATA);
+    if (!g || g->window != window || g->type != PN_FIELD || !g->form)
+        return NULL;
+    return g;
+}
+
+void fldw_set_last(Gadget *g, UINT message, int key, int kind)
+{
+    fk_events.last.message = message;
+    fk_events.last.key = key;
+    fk_events.last.form = g->form;
+    fk_events.last.label = fld_event_label(g);
+    fk_events.last.kind = kind;
+}
+
+static int fldw_has_focus(Gadget *g)
+{
+    return g->window && GetFocus() == g->window;
+}
+
+static int fldw_width(Gadget *g) { return fk_clamp_int(fld_w(g)); }
+static int fldw_height(Gadget *g) { return fk_clamp_int(fld_h(g)); }
+
+/* ---- Window creation and the seam --------------------------------------------- */
+
+int fldw_make(Gadget *g)
+{
+    Form *form = g->form;
+    if (!form || !form->window || !IsWindow(form->window))
+        return PN_SUCCESS; /* made when the form gets its window */
+    FieldExt *f = fld(g);
+    if (g->window && IsWindow(g->window)) {
+        SetWindowLongPtrA(g->window, GWLP_USERDATA, 0);
+        DestroyWindow(g->window);
+    }
+    g->window = NULL;
+    /* A pop-up list starts hidden. */
+    int popup_list = (f->attr_word & FLD_ST_IS_LIST) && (g->default_attributes & PN_NOT_DISPLAYED);
+    HMENU id = popup_list ? NULL : (HMENU)(intptr_t)g->label;
+    FkGadgetRef ref = fk_gadget_ref(g);
+    HWND w = CreateWindowExA(0, FLD_CLASS_NAME, "", WS_CHILD, fk_clamp_int(g->x_low), fk_clamp_int(g->y_low),
+                             fldw_width(g), fldw_height(g), form->window, id, fk_module(), NULL);
+    if (!w)
+        return PN_WINDOW_CREATE_FAILED;
+    if (!(g = fk_gadget_again(&ref))) {
+        DestroyWindow(w);
+        return PN_SUCCESS;
+    }
+    g->window = w;
+    SendMessageA(w, WM_USER, 0, (LPARAM)g);
+    Gadget *table = fld_table_of(g);
+    if (table && table->window && IsWindow(table->window))
+        SetParent(w, table->window);
+    return PN_SUCCESS;
+}
+
+void fldw_repaint(Gadget *g, int32_t first, int32_t last)
+{
+    if (!g->window || !IsWindow(g->window))
+        return;
+    FieldExt *f = fld(g);
+    if (last < 0) {
+        InvalidateRect(g->window, NULL, FALSE);
+    } else {
+        int top = (first - f->top_row) * g->text_height + 1;
+        int bottom = (last - f->top_row + 1) * g->text_height + 1;
+        /* The last row of the view takes the empty area below it along. */
+        if (last >= f->top_row + f->visible_rows - 1)
+            bottom = fldw_height(g);
+        RECT r = {1, top, fldw_width(g) - 1, bottom};
+        InvalidateRect(g->window, &r, FALSE);
+    }
+    UpdateWindow(g->window);
+}
+
+static int32_t fldw_caret_x(Gadget *g)
+{
+    FieldExt *f = fld(g);
+    int32_t x = 2 - f->column_offset * g->text_width;
+    if (f->active_row >= 0 && f->active_row < f->row_count) {
+        const wchar_t *t = f->rows[f->active_row].text;
+        int32_t n = fld_len(t);
+        x += fld_width(g, t, f->active_char < n ? f->active_char : n);
+    }
+    return fld_rtl(f) ? fldw_width(g) - x : x;
+}
+
+void fldw_place_caret(Gadget *g)
+{
+    if (!fldw_has_focus(g))
+        return;
+    FieldExt *f = fld(g);
+    SetCaretPos(fldw_caret_x(g), (f->active_row - f->top_row) * g->text_height + 1);
+    if (f->attr_word & FLD_ST_CARET_HIDDEN) {
+        ShowCaret(g->window);
+        f->attr_word &= ~FLD_ST_CARET_HIDDEN;
+    }
+}
+
+/* ---- Painting --------------------------------------------------------------- */
+
+static COLORREF fldw_background(Gadget *g)
+{
+    if (fk_lib.platform_kind == 2)
+        return fk_translate_color(31);
+    return fk_translate_color(g->form->background_colour);
+}
+
+struct FldPaint {
+    HDC dc;
+    Gadget *g;
+    FieldExt *f;
+    int x_start, width;
+    COLORREF back, text;
+    HBRUSH highlight;
+    int disabled;
+};
+
+/* Draws n characters of s at x (reversed first when asked); returns the
+   pixel width. */
+static int fldw_out(FldPaint *p, int x, int y, const wchar_t *s, int32_t n, int reversed, int measure_only)
+{
+    if (n <= 0)
+        return 0;
+    FldWide tmp;
+    tmp.w = NULL;
+    tmp.n = 0;
+    const wchar_t *t = s;
+    if (reversed) {
+        wchar_t *r = fld_wide_room(&tmp, (size_t)n);
+        if (!r)
+            return 0;
+        for (int32_t i = 0; i < n; i++)
+            r[i] = s[n - 1 - i];
+        r[n] = 0;
+        t = r;
+    }
+    int w = fld_width(p->g, t, n);
+    if (!measure_only) {
+        if (fk_lib.platform_kind == 0) {
+            TextOutW(p->dc, x, y, t, n);
+        } else {
+            char small[512];
+            int32_t bytes = fld_narrow(t, n, small, sizeof small, 0);
+            TextOutA(p->dc, x, y, small, bytes < (int32_t)sizeof small ? bytes : (int32_t)sizeof small - 1);
+        }
+    }
+    fld_wide_free(&tmp);
+    return w;
+}
+
+static void fldw_piece(FldPaint *p, int *x, int y, const wchar_t *s, int32_t n, int selected, int *rtl_right)
+{
+    if (n <= 0)
+        return;
+    int rtl = fld_rtl(p->f);
+    int w = fldw_out(p, 0, 0, s, n, rtl, 1);
+    int at = rtl ? *rtl_right - w : *x;
+    if (selected) {
+        RECT r = {at, y, at + w, y + p->g->text_height};
+        FillRect(p->dc, &r, p->highlight);
+        SetTextColor(p->dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        SetBkColor(p->dc, GetSysColor(COLOR_HIGHLIGHT));
+    } else {
+        SetTextColor(p->dc, p->text);
+        SetBkColor(p->dc, p->back);
+    }
+    fldw_out(p, at, y, s, n, rtl, 0);
+    if (rtl)
+        *rtl_right = at;
+    else
+        *x = at + w;
+}
+
+static void fldw_draw_rows(FldPaint *p, int focused)
+{
+    Gadget *g = p->g;
+    FieldExt *f = p->f;
+    if (!g->form->displayed || (g->attributes & PN_NOT_DISPLAYED))
+        return;
+    p->x_start = f->column_offset ? 1 - f->column_offset * g->text_width : 1;
+    HRGN clip = CreateRectRgn(1, 1, p->width - 1, fldw_height(g) - 1);
+    SelectClipRgn(p->dc, clip);
+    DeleteObject(clip);
+    p->highlight = GetSysColorBrush(p->disabled ? COLOR_GRAYTEXT : COLOR_HIGHLIGHT);
+    if (f->top_row < 0)
+        f->top_row = 0;
+    int has_selection = f->anchor_row != -1 && f->anchor_row < f->row_count;
+    int32_t r1 = f->anchor_row, c1 = f->anchor_char, r2 = f->active_row, c2 = f->active_char;
+    if (r1 > r2 || (r1 == r2 && c1 > c2)) {
+        int32_t t = r1;
+        r1 = r2, r2 = t;
+        t = c1, c1 = c2, c2 = t;
+    }
+    int list = (f->attr_word & FLD_ST_IS_LIST) != 0;
+    int spin = (f->attr_word & FLD_ST_SPIN_ROWS) != 0;
+    SetBkMode(p->dc, OPAQUE);
+    for (int32_t i = 0; i < f->visible_rows; i++) {
+        int32_t r = f->top_row + i;
+        if (r >= f->row_count)
+            break;
+        int y = 1 + i * g->text_height;
+        FieldRow *row = &f->rows[r];
+        int32_t n = fld_len(row->text);
+        if (n == 0 && f->mode != PN_MODE_VIEW_ONLY)
+            continue;
+        COLORREF normal_text =
+            p->disabled ? GetSysColor(COLOR_GRAYTEXT) : fk_translate_color(row->row_colour ? row->row_colour : g->off_colour);
+        COLORREF normal_back = fldw_background(g);
+        int row_selected = 0;
+        if (fld_pick_mode(f))
+            row_selected = (row->select_flag & 1) && !spin;
+        else if (f->mode == PN_MODE_VIEW_ONLY)
+            row_selected = focused;
+        if (row_selected) {
+            RECT rr = {1, y, p->width, y + g->text_height};
+            FillRect(p->dc, &rr, p->highlight);
+            p->text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+            p->back = GetSysColor(p->disabled && f->mode != PN_MODE_VIEW_ONLY ? COLOR_GRAYTEXT : COLOR_HIGHLIGHT);
+        } else {
+            p->text = normal_text;
+            p->back = normal_back;
+        }
+        int x = p->x_start;
+        int right = p->width - p->x_start;
+        if (has_selection && r >= r1 && r <= r2) {
+            int32_t s = r == r1 ? c1 : 0, e = r == r2 ? c2 : n;
+            if (s > n)
+                s = n;
+            if (e > n)
+                e = n;
+            if (e < s)
+                e = s;
+            p->text = normal_text;
+            p->back = normal_back;
+            fldw_piece(p, &x, y, row->text, s, 0, &right);
+            fldw_piece(p, &x, y, row->text + s, e - s, 1, &right);
+            fldw_piece(p, &x, y, row->text + e, n - e, 0, &right);
+        } else {
+            fldw_piece(p, &x, y, row->text, n, 0, &right);
+        }
+        if (focused && !list && !spin) {
+            int mark = (f->mode == PN_MODE_PICK_MANY && r == f->active_row) ||
+                       (f->mode == PN_MODE_PICK_ONE && row->select_flag == 1) ||
+                       (f->mode == PN_MODE_VIEW_ONLY && (f->attr_word & FLD_ST_POPUP_LIST));
+            if (mark) {
+                RECT fr = {1, y + 1, p->width - 1, y + g->text_height};
+                SetTextColor(p->dc, RGB(0, 0, 0));
+                SetBkColor(p->dc, RGB(255, 255, 255));
+                DrawFocusRect(p->dc, &fr);
+            }
+        }
+    }
+    if (focused && spin) {
+        RECT fr = {1, 1, p->width - 1, fldw_height(g) - 1};
+        DrawFocusRect(p->dc, &fr);
+    }
+    SelectClipRgn(p->dc, NULL);
+}
+
+static void fldw_paint(Gadget *g, HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC wdc = BeginPaint(window, &ps);
+    FieldExt *f = fld(g);
+    int w = fldw_width(g), h = fldw_height(g);
+    fldw_size_bitmap(w, h);
+    HDC dc = CreateCompatibleDC(wdc);
+    HGDIOBJ old_bitmap = SelectObject(dc, fldw_bitmap);
+    int focused = fldw_has_focus(g);
+    if (focused)
+        HideCaret(window);
+    f->paint_dc = dc;
+    FldPaint p;
+    memset(&p, 0, sizeof p);
+    p.dc = dc;
+    p.g = g;
+    p.f = f;
+    p.width = w;
+    p.disabled = (g->attributes & PN_NOT_ENABLED) != 0;
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(p.disabled ? COLOR_GRAYTEXT : COLOR_WINDOWFRAME));
+    COLORREF back = f->mode == PN_MODE_VIEW_ONLY && focused ? GetSysColor(COLOR_HIGHLIGHT) : fldw_background(g);
+    HBRUSH brush = CreateSolidBrush(back);
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, brush);
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+    Rectangle(dc, 0, 0, client.right, client.bottom);
+    HGDIOBJ old_font = SelectObject(dc, fld_font(g));
+    if (!(f->attr_word & FLD_ST_HIDDEN_TEXT))
+        fldw_draw_rows(&p, focused);
+    Rectangle(dc, 0, 0, client.right, client.bottom);
+    BitBlt(wdc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, old_font);
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    SelectObject(dc, old_bitmap);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    f->paint_dc = NULL;
+    DeleteDC(dc);
+    if (focused)
+        ShowCaret(window);
+    EndPaint(window, &ps);
+}
+
+/* ---- Point mapping and horizontal follow ------------------------------------------ */
+
+int32_t fldw_row_at(Gadget *g, int y)
+{
+    FieldExt *f = fld(g);
+    if (y <= 0)
+        y = 1;
+    int32_t slot = g->text_height > 0 ? (y - 1) / g->text_height : 0;
+    if (slot > f->visible_rows - 1)
+        slot = f->visible_rows - 1;
+    if (slot > f->row_count - f->top_row - 1)
+        slot = f->row_count - f->top_row - 1;
+    if (slot < 0)
+        slot = 0;
+    return f->top_row + slot;
+}
+
+int32_t fldw_char_at(Gadget *g, int32_t r, int x)
+{
+    FieldExt *f = fld(g);
+    if (r < 0 || r >= f->row_count)
+        return 0;
+    int32_t xp = fld_rtl(f) ? fldw_width(g) + f->column_offset * g->text_width - x + 1
+                            : x + f->column_offset * g->text_width - 1;
+    if (xp <= 0)
+        return 0;
+    const wchar_t *t = f->rows[r].text;
+    /* Characters whose cumulative width stays below x'. */
+    return fld_chars_fitting(g, t, fld_len(t), xp - 1);
+}
+
+void fldw_follow(Gadget *g, int to_end)
+{
+    FieldExt *f = fld(g);
+    if (f->active_row < 0 || f->active_row >= f->row_count || g->text_width <= 0)
+        return;
+    const wchar_t *t = f->rows[f->active_row].text;
+    int32_t n = fld_len(t);
+    int32_t c = f->active_char < n ? f->active_char : n;
+    int32_t width = fldw_width(g);
+    int32_t w = c ? fld_width(g, t, c) + 1 : 0;
+    int32_t left = f->column_offset * g->text_width;
+    if (left <= w && w < left + width - 2)
+        return;
+    int32_t old = f->column_offset;
+    if (w < left) {
+        f->column_offset = w / g->text_width;
+    } else {
+        int32_t wp = fld_width(g, t, to_end || c >= n ? c : c + 1);
+        f->column_offset = wp > width - 2 ? (wp - (width - 2) + 6) / g->text_width : 0;
+    }
+    if (f->column_offset != old) {
+        fld_repaint(g);
+        fld_update_hscroll(g);
+    }
+}
+
+/* ---- Rows and selections ---------------------------------------------------------- */
+
+void fldw_ensure_row(Gadget *g)
+{
+    auto one = [](Gadget *c) {
+        if (fld(c)->row_count == 0 && fld_reserve(c, 1) == PN_SUCCESS)
+            fld_measure_row(c, 0);
+    };
+    fld_each_column(g, one);
+}
+
+void fld_clear_selection(Gadget *g)
+{
+    FieldExt *f = fld(g);
+    if (f->anchor_row == -1)
+        return;
+    int32_t a = f->anchor_row, b = f->active_row;
+    f->anchor_row = -1;
+    if (a == b)
+        fld_repaint_row(g, a);
+    else
+        fld_repaint_from(g, a < b ? a : b);
+}
+
+static void fldw_select_one(Gadget *g, int32_t r)
+{
+    FieldExt *f = fld(g);
+    if (r < 0 || r >= f->row_count)
+        return;
+    f->rows[r].select_flag = 1;
+    f->selected_row = r;
+    if (fld_pick_mode(f))
+        fld_repaint_row(g, r);
+}
+
+static void fldw_deselect_one(Gadget *g, int32_t r)
+{
+    FieldExt *f = fld(g);
+    if (r < 0 || r >= f->row_count)
+        return;
+    f->rows[r].select_flag = 0;
+    if (fld_pick_mode(f))
+        fld_repaint_row(g, r);
+}
+
+/* The spreading of a selection over the columns of a multi-column field
+   belongs to the multi-column field's code. */
+void fldw_select_row(Gadget *g, int32_t r)
+{
+    fldw_select_one(g, r);
+    fk_pass_data_on(g);
+}
+
+void fldw_deselect_row(Gadget *g, int32_t r)
+{
+    fldw_deselect_one(g, r);
+}
+
+int fldw_row_pick(Gadget *g, int32_t r)
+{
+    FieldExt *f = fld(g);
+    if (fld_is_column(g))
+        return f->row_count ? fld_notify(g, f->active_row) : 1;
+    if (f->attr_word & FLD_ST_IS_LIST)
+        return 1; /* the associated list's pick belongs to the list */
+    return fld_notify(g, r);
+}
+
+void fldw_show_active_row(Gadget *g)
+{
+    FieldExt *f = fld(g);
+    int32_t old = f->top_row;
+    if (f->active_row < f->top_row)
+        f->top_row = f->active_row;
+    else if (f->active_row >= f->top_row + f->visible_rows)
+        f->top_row = f->active_row - f->visible_rows + 1;
+    if (f->top_row < 0)
+        f->top_row = 0;
+    if (f->top_row != old) {
+        fld_update_vscroll(g);
+        fld_repaint(g);
+    }
+}
+
+/* Moves the caret to the point (client coordinates). */
+static void fldw_caret_to(Gadget *g, int x, int y)
+{
+    FieldExt *f = fld(g);
+    Gadget *table = fld_table_of(g);
+    if (table) {
+        MultiColExt *m = fk_ext<MultiColExt>(table);
+        for (int i = 0; i < m->column_count; i++)
+            if (fld_column(table, i) == g)
+                m->active_column = i;
+    }
+    f->active_row = fldw_row_at(g, y);
+    f->active_char = fldw_char_at(g, f->active_row, x);
+    int32_t old = f->column_offset;
+    fldw_follow(g, 0);
+    if (f->column_offset != old)
+        fld_caret(g);
+    if (table) {
+        int32_t row = f->active_row, top = f->top_row;
+        fld_each_column(g, [row, top](Gadget *c) {
+            fld(c)->active_row = row < fld(c)->row_count ? row : fld(c)->active_row;
+            fld(c)->top_row = top;
+        });
+    }
+}
+
+/* ---- Mouse ---------------------------------------------------------------------------- */
+
+static int fldw_button_down(void)
+{
+    return (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
+}
+
+/* Notification with bit 0x400000 set: the getters report the saved caret. */
+static int fldw_press_notify(Gadget *g, int32_t r)
+{
+    FkGadgetRef ref = fk_gadget_ref(g);
+    fld(g)->attr_word |= FLD_ST_PRESS_NOTIFY;
+    int alive = fld_notify(g, r);
+    if (!(g = fk_gadget_again(&ref)))
+        return 0;
+    fld(g)->attr_word &= ~FLD_ST_PRESS_NOTIFY;
+    return alive;
+}
+
+/* The mouse row selection of the pick modes; 0 when the field went. */
+static int fldw_mouse_rows(Gadget *g, HWND window, int x, int y)
+{
+    FieldExt *f = fld(g);
+    f->active_row = fldw_row_at(g, y);
+    if (f->mode == PN_MODE_PICK_MANY) {
+        int32_t r = f->active_row;
+        if (r >= 0 && r < f->row_count) {
+            if (f->rows[r].select_flag & 1) {
+                fldw_deselect_row(g, r);
+                f->selected_row = -1;
+            } else {
+                fldw_select_row(g, r);
+            }
+            if ((f->attr_word & FLD_ST_ROW_NOTIFY) || !(g->attributes & PN_NO_NOTIFY)) {
+                FkGadgetRef ref = fk_gadget_ref(g);
+                fldw_row_pick(g, f->active_row);
+                if (!(g = fk_gadget_again(&ref)))
+                    return 0;
+            }
+        }
+    } else if (f->active_row != f->selected_row) {
+        fldw_deselect_row(g, f->selected_row);
+        fldw_select_row(g, f->active_row);
+        f->selected_row = f->active_row;
+    }
+    (void)x;
+    SetTimer(window, FLD_TIMER_ID, FLD_TIMER_PERIOD, NULL);
+    return 1;
+}
+
+static void fldw_press(HWND window, Gadget *g, int x, int y, LPARAM lp)
+{
+    fk_events.pressed_window = window;
+    FieldExt *f = fld(g);
+    if (g->attributes & PN_NOT_ENABLED)
+        return;
+    f->attr_word &= ~FLD_ST_RELEASE_DONE;
+    HWND focus = GetFocus();
+    HWND form_window = g->form->window;
+    if (focus && focus != window && focus != form_window && f->mode != PN_MODE_VIEW_ONLY) {
+        /* The other gadget finishes its leaving first. */
+        SetFocus(form_window);
+        if (form_window && IsWindow(form_window) && IsWindowEnabled(form_window) && IsWindow(window))
+            SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+        else
+            ReleaseCapture();
+        return;
+    }
+    fldw_set_last(g, WM_LBUTTONDOWN, 0, 3);
+    fldw_ensure_row(g);
+    int was_focused = focus == window;
+    int inside = x > 0 && x < fldw_width(g) && y > 0 && y < fldw_height(g);
+    f->saved_active_row = f->active_row;
+    f->saved_active_char = f->active_char;
+    int32_t before = f->active_row;
+    if (inside)
+        fldw_caret_to(g, x, y);
+    FkGadgetRef ref = fk_gadget_ref(g);
+    if (!was_focused && f->mode != PN_MODE_VIEW_ONLY) {
+        SetFocus(window);
+        if (!(g = fk_gadget_again(&ref)))
+            return;
+        f = fld(g);
+    }
+    if (fld_edit_mode(f)) {
+        fld_clear_selection(g);
+        f->anchor_row = f->active_row;
+        f->anchor_char = f->active_char;
+        SetTimer(window, FLD_TIMER_ID, FLD_TIMER_PERIOD, NULL);
+        fld_caret(g);
+        if (!fld_is_column(g) && was_focused && f->active_row != before && (f->attr_word & FLD_ST_ROW_NOTIFY)) {
+            if (!fldw_press_notify(g, f->saved_active_row))
+                return;
+        }
+    } else if (inside) {
+        SetCapture(window);
+        if (!fldw_mouse_rows(g, window, x, y) || !(g = fk_gadget_again(&ref)))
+            return;
+        fld_repaint_row(g, before);
+    }
+    if (!fldw_button_down() && IsWindow(window))
+        SendMessageA(window, WM_LBUTTONUP, 0, lp);
+}
+
+static void fldw_release(HWND window, Gadget *g)
+{
+    FieldExt *f = fld(g);
+    if ((g->attributes & PN_NOT_ENABLED) || (f->attr_word & FLD_ST_RELEASE_DONE))
+        return;
+    f->attr_word |= FLD_ST_RELEASE_DONE;
+    fldw_set_last(g, WM_LBUTTONUP, 0, 3);
+    if (fld_edit_mode(f)) {
+        if (f->anchor_row == f->active_row && f->anchor_char == f->active_char)
+            f->anchor_row = -1;
+        KillTimer(window, FLD_TIMER_ID);
+    } else if (f->mode == PN_MODE_VIEW_ONLY && (f->attr_word & FLD_ST_POPUP_LIST)) {
+        if (f->ladder_window && IsWindow(f->ladder_window)) {
+            SendMessageA(f->ladder_window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            SendMessageA(f->ladder_window, WM_LBUTTONUP, 0, 0);
+        }
+    } else if (fld_pick_mode(f)) {
+        KillTimer(window, FLD_TIMER_ID);
+        if (GetCapture() == window)
+            ReleaseCapture();
+        if (!(f->attr_word & FLD_ST_IS_LIST) && f->mode == PN_MODE_PICK_ONE &&
+            (!(g->attributes & PN_NO_NOTIFY) || (f->attr_word & FLD_ST_ROW_NOTIFY)))
+            fld_notify(g, f->active_row);
+    }
+}
+
+static int fldw_blank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+static void fldw_double_click(Gadget *g)
+{
+    fldw_set_last(g, WM_LBUTTONDBLCLK, 0, 3);
+    FieldExt *f = fld(g);
+    if (!fld_edit_mode(f) || (g->attributes & PN_NOT_ENABLED) || f->active_row < 0 || f->active_row >= f->row_count)
+        return;
+    const wchar_t *t = f->rows[f->active_row].text;
+    int32_t n = fld_len(t), c = f->active_char < n ? f->active_char : n;
+    int32_t s = c, e = c;
+    while (s > 0 && !fldw_blank(t[s - 1]))
+        s--;
+    while (e < n && !fldw_blank(t[e]))
+        e++;
+    if (e < n)
+        e++; /* the blank that follows */
+    if (s == e)
+        return;
+    f->anchor_row = f->active_row;
+    f->anchor_char = s;
+    f->active_char = e;
+    fldw_follow(g, 1);
+    fld_caret(g);
+    fld_repaint_row(g, f->active_row);
+}
+
+/* One tick of a held button: the selection follows the cursor, the view
+   scrolls while it is outside. */
+static void fldw_tick(HWND window, Gadget *g)
+{
+    if (!fldw_button_down()) {
+        KillTimer(window, FLD_TIMER_ID);
+        return;
+    }
+    FieldExt *f = fld(g);
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(window, &pt);
+    int w = fldw_width(g), h = fldw_height(g);
+    int inside_x = pt.x > 0 && pt.x < w, inside_y = pt.y >= 1 && pt.y < h;
+    int32_t last = f->row_count - 1;
+    int32_t old_row = f->active_row, old_char = f->active_char, old_top = f->top_row;
+    if (fld_edit_mode(f)) {
+        if (inside_x && inside_y) {
+            fldw_caret_to(g, pt.x, pt.y);
+        } else if (pt.y < 1) {
+            if (f->active_row > 0) {
+                f->active_row--;
+                f->active_char = fldw_char_at(g, f->active_row, pt.x);
+            } else {
+                f->active_char = 0;
+            }
+        } else if (pt.y >= h) {
+            if (f->active_row < last) {
+                f->active_row++;
+                f->active_char = fldw_char_at(g, f->active_row, pt.x);
+            } else {
+                f->active_char = fld_len(f->rows[last].text);
+            }
+        } else if (pt.x <= 0) {
+            if (f->active_char > 0)
+                f->active_char--;
+        } else if (f->active_char < fld_len(f->rows[f->active_row].text)) {
+            f->active_char++;
+        }
+        fldw_show_active_row(g);
+        fldw_follow(g, 0);
+        fld_caret(g);
+        if (f->active_row != old_row || f->top_row != old_top)
+            fld_repaint(g);
+        else if (f->active_char != old_char)
+            fld_repaint_row(g, f->active_row);
+        return;
+    }
+    int list = (f->attr_word & FLD_ST_IS_LIST) != 0;
+    if (inside_x && inside_y) {
+        f->active_row = fldw_row_at(g, pt.y);
+    } else if (pt.y < 1) {
+        if (list || f->active_row > 0)
+            f->active_row = f->active_row > 0 ? f->active_row - 1 : 0;
+    } else if (pt.y >= h) {
+        if (list || f->active_row < last)
+            f->active_row = f->active_row < last ? f->active_row + 1 : last;
+    }
+    fldw_show_active_row(g);
+    if (f->active_row != old_row || (f->mode == PN_MODE_PICK_ONE && f->active_row != f->selected_row)) {
+        if (f->mode == PN_MODE_PICK_MANY) {
+            fld_repaint(g);
+        } else {
+            fldw_deselect_row(g, f->selected_row);
+            fldw_select_row(g, f->active_row);
+            f->selected_row = f->active_row;
+        }
+    }
+}
+
+/* ---- Focus ---------------------------------------------------------------------------------- */
+
+static void fldw_set_focus(HWND window, Gadget *g)
+{
+    fldw_ensure_row(g);
+    FieldExt *f = fld(g);
+    if (fld_edit_mode(f)) {
+        CreateCaret(window, NULL, 2, g->text_height);
+        SetCaretBlinkTime(500);
+        f->attr_word |= FLD_ST_CARET_HIDDEN;
+        fldw_place_caret(g);
+    } else if (fld_pick_mode(f)) {
+        fld_repaint_row(g, f->active_row);
+    } else if (f->mode == PN_MODE_VIEW_ONLY) {
+        /* A focused view-only field is drawn in the highlight colours. */
+        fld_repaint(g);
+    }
+    if (g->label > 0 && !(f->attr_word & FLD_ST_IS_LIST) && !fld_is_column(g))
+        fk_notify_initial(g, (double)f->active_row);
+}
+
+static void fldw_kill_focus(HWND window, Gadget *g)
+{
+    FieldExt *f = fld(g);
+    fld_clear_selection(g);
+    if (fld_edit_mode(f)) {
+        if (!(f->attr_word & FLD_ST_CARET_HIDDEN))
+            HideCaret(window);
+        f->attr_word |= FLD_ST_CARET_HIDDEN;
+        DestroyCaret();
+    } else if (f->mode == PN_MODE_PICK_MANY && !fld_is_column(g)) {
+        fld_repaint_row(g, f->active_row);
+    } else {
+        fld_repaint(g);
+    }
+    if ((f->attr_word & FLD_ST_IS_LIST) && GetCapture() == window)
+        ReleaseCapture();
+    KillTimer(window, FLD_TIMER_ID);
+    Gadget *table = fld_table_of(g);
+    if (table) {
+        if (!fld_pick_mode(f) && ((f->attr_word & FLD_ST_ROW_NOTIFY) || !(table->attributes & PN_NO_NOTIFY)))
+            fld_notify(g, f->active_row);
+        return;
+    }
+    if (g->label > 0 && fld_edit_mode(f) && ((f->attr_word & FLD_ST_ROW_NOTIFY) || !(g->attributes & PN_NO_NOTIFY)))
+        fld_notify(g, f->active_row);
+}
+
+static void fldw_select_all(Gadget *g)
+{
+    FieldExt *f = fld(g);
+    if (!fld_edit_mode(f) || fld_is_column(g) || (f->attr_word & FLD_ST_HIDDEN_TEXT) || f->row_count == 0)
+        return;
+    f->active_row = f->active_char = f->column_offset = f->top_row = 0;
+    fld_update_vscroll(g);
+    fld_update_hscroll(g);
+    f->anchor_row = f->row_count - 1;
+    f->anchor_char = fld_len(f->rows[f->anchor_row].text);
+    fld_repaint(g);
+    fld_caret(g);
+}
+
+static void fldw_spin_value(Gadget *g, WPARAM wp, LPARAM lp)
+{
+    FieldExt *f = fld(g);
+    int32_t v = f->spin ? fk_clamp_int(f->spin->value) : (int32_t)lp;
+    (void)wp;
+    if (v < 0 || v >= f->row_count)
+        return;
+    f->active_row = f->top_row = v;
+    fld_repaint_row(g, v);
+    if (!(g->attributes & PN_NO_NOTIFY))
+        fld_notify(g, v);
+}
+
+static LRESULT fldw_cursor(HWND window, Gadget *g)
+{
+    FieldExt *f = fld(g);
+    LPCSTR shape = IDC_ARROW;
+    if (fld_edit_mode(f) && !(g->attributes & PN_NOT_ENABLED)) {
+        POINT pt;
+        GetCursorPos(&pt);
+        ScreenToClient(window, &pt);
+        if (pt.x >= 0 && pt.x < fldw_width(g) && pt.y >= 0 && pt.y < fldw_height(g))
+            shape = IDC_IBEAM;
+    }
+    SetCursor(LoadCursorA(NULL, shape));
+    return 0;
+}
+
+/* ---- The window procedure ------------------------------------------------------------------- */
+
+static LRESULT CALLBACK fldw_proc(HWND window, UINT message, WPARAM wp, LPARAM lp)
+{
+    fk_events.handled = 1;
+    switch (message) {
+    case WM_CREATE: SetWindowLongPtrA(window, GWLP_USERDATA, 0); return 0;
+    case WM_USER: SetWindowLongPtrA(window, GWLP_USERDATA, lp); return 0;
+    case WM_DESTROY: return 0;
+    default: break;
+    }
+    Gadget *g = fldw_gadget_of(window);
+    int x = (short)LOWORD(lp), y = (short)HIWORD(lp);
+    switch (message) {
+    case WM_PAINT:
+        if (g) {
+            fldw_paint(g, window);
+        } else {
+            PAINTSTRUCT ps;
+            BeginPaint(window, &ps);
+            EndPaint(window, &ps);
+        }
+        return 0;
+    case WM_SETFOCUS:
+        if (g)
+            fldw_set_focus(window, g);
+        return 0;
+    case WM_KILLFOCUS:
+        if (g)
+            fldw_kill_focus(window, g);
+        else
+            KillTimer(window, FLD_TIMER_ID);
+        return 0;
+    case WM_SETCURSOR:
+        if (g)
+            return fldw_cursor(window, g);
+        break;
+    case WM_LBUTTONDOWN:
+        if (g)
+            fldw_press(window, g, x, y, lp);
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
+        if (g)
+            fldw_release(window, g);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (g)
+            fldw_double_click(g);
+        return 0;
+    case WM_TIMER:
+        if (g && wp == FLD_TIMER_ID)
+            fldw_tick(window, g);
+        return 0;
+    case WM_KEYDOWN:
+        if (g)
+            fle_key_down(g, window, wp, lp);
+        return 0;
+    case WM_CHAR:
+        if (g)
+            fle_char(g, window, wp, lp);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (g)
+            fle_sys_key_down(g, window, wp, lp);
+        return 0;
+    case FLD_WM_SELECT_ALL:
+        if (g)
+            fldw_select_all(g);
+        return 0;
+    case FLD_WM_SPIN_VALUE:
+        if (g)
+            fldw_spin_value(g, wp, lp);
+        return 0;
+    default: break;
+    }
+    fk_events.handled = 0;
+    return DefWindowProcA(window, message, wp, lp);
+}
+
+int fld_register_class(HINSTANCE module, HBRUSH background)
+{
+    WNDCLASSA wc;
+    memset(&wc, 0, sizeof wc);
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = fldw_proc;
+    wc.hInstance = module;
+    wc.hbrBackground = background;
+    wc.lpszClassName = FLD_CLASS_NAME;
+    return RegisterClassA(&wc) ? 0 : 1;
+}

@@ -276,15 +276,23 @@ int fld_store(FieldRow *row, const wchar_t *s, int32_t n)
 {
     int32_t have = row->text ? fld_row_block_chars(fld_len(row->text)) : 0;
     int32_t need = fld_row_block_chars(n);
+    int own = row->text && s >= row->text && s < row->text + have;
+    if (own && n)
+        /* A piece of the row's own text: moved into place before the block
+           is resized, which may move it. */
+        memmove(row->text, s, (size_t)n * sizeof(wchar_t));
     if (need != have) {
         wchar_t *block = (wchar_t *)fk_realloc(row->text, (size_t)need * sizeof(wchar_t));
-        if (!block)
+        if (!block) {
+            if (own)
+                row->text[n] = 0;
             return PN_NO_MEMORY;
+        }
         if (need > have)
             memset(block + have, 0, 32 * sizeof(wchar_t));
         row->text = block;
     }
-    if (n)
+    if (n && !own)
         memmove(row->text, s, (size_t)n * sizeof(wchar_t));
     row->text[n] = 0;
     return PN_SUCCESS;

@@ -24,6 +24,11 @@ static void fld_free_rows(FieldRow *rows, int32_t count)
 void fld_release(Gadget *g)
 {
     FieldExt *f = fk_ext<FieldExt>(g);
+    /* The window lets go of the record first: destroying a focused window
+       sends it WM_KILLFOCUS, which must not notify for a gadget on its way
+       out. */
+    if (g->window && IsWindow(g->window))
+        SetWindowLongPtrA(g->window, GWLP_USERDATA, 0);
     fld_free_rows(f->rows, f->row_count);
     fld_free_rows(f->default_rows, f->default_row_count);
     f->rows = f->default_rows = NULL;

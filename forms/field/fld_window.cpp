@@ -760,7 +760,7 @@ static void fldw_set_focus(HWND window, Gadget *g)
         /* A focused view-only field is drawn in the highlight colours. */
         fld_repaint(g);
     }
-    if (g->label > 0 && !(f->attr_word & FLD_ST_IS_LIST) && !fld_is_column(g))
+    if (g->label > 0 && (g->attributes & PN_INITIAL_NOTIFY) && !(f->attr_word & FLD_ST_IS_LIST) && !fld_is_column(g))
         fk_notify_initial(g, (double)f->active_row);
 }
 

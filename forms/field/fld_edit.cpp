@@ -79,8 +79,10 @@ static void fle_remove_row(Gadget *g, int32_t r)
     fld_update_vscroll(g);
 }
 
-/* ---- Word-wrap support: the caret kept by its place among the
-   non-blank characters of its paragraph across a reflow. --------------------- */
+/* ---- Word-wrap support: a reflow moves text between rows, so the caret is
+   kept by its place in the paragraph's text: the non-blank characters before
+   it and the blanks between the last of them and the caret.  A row break
+   inside a paragraph stands for the one blank it consumed. -------------- */
 
 static int32_t fle_paragraph_start(Gadget *g, int32_t r)
 {
@@ -89,45 +91,68 @@ static int32_t fle_paragraph_start(Gadget *g, int32_t r)
     return r;
 }
 
-static int32_t fle_inked_before(Gadget *g, int32_t start)
+struct FleTextPlace {
+    int32_t inked;  /* non-blank characters before the caret */
+    int32_t blanks; /* blanks after the last of them, up to the caret */
+};
+
+static FleTextPlace fle_place_of_caret(Gadget *g, int32_t start)
 {
     FieldExt *f = fld(g);
-    int32_t k = 0;
+    FleTextPlace p = {0, 0};
     for (int32_t r = start; r <= f->active_row; r++) {
+        if (r > start)
+            p.blanks++;
         const wchar_t *t = fle_row(g, r)->text;
         int32_t n = r == f->active_row ? f->active_char : fld_len(t);
-        for (int32_t i = 0; i < n && t[i]; i++)
-            k += !fle_blank(t[i]);
+        for (int32_t i = 0; i < n && t[i]; i++) {
+            if (fle_blank(t[i])) {
+                p.blanks++;
+            } else {
+                p.inked++;
+                p.blanks = 0;
+            }
+        }
     }
-    return k;
+    return p;
 }
 
-static void fle_reflow_keeping_caret(Gadget *g, int blank_after)
+static void fle_reflow_keeping_caret(Gadget *g)
 {
     FieldExt *f = fld(g);
     int32_t start = fle_paragraph_start(g, f->active_row);
-    int32_t k = fle_inked_before(g, start);
+    FleTextPlace p = fle_place_of_caret(g, start);
     fld_reflow(g, start);
     f = fld(g);
-    int32_t r = start;
-    int32_t c = 0;
-    for (; r < f->row_count; r++) {
+    int32_t r = start, c = 0;
+    /* After the inked characters... */
+    while (p.inked > 0 && r < f->row_count) {
         const wchar_t *t = fle_row(g, r)->text;
         int32_t n = fld_len(t);
-        c = 0;
-        while (c < n && k > 0) {
-            k -= !fle_blank(t[c]);
-            c++;
+        while (c < n && p.inked > 0)
+            p.inked -= !fle_blank(t[c++]);
+        if (p.inked > 0) {
+            if (r + 1 >= f->row_count || fle_row(g, r + 1)->new_line_flag)
+                break;
+            r++, c = 0;
         }
-        if (k == 0 && (c < n || r + 1 >= f->row_count || fle_row(g, r + 1)->new_line_flag || c > 0 || r == start))
+    }
+    /* ...then over as many blanks, a row break counting as one. */
+    while (p.blanks > 0 && r < f->row_count) {
+        const wchar_t *t = fle_row(g, r)->text;
+        int32_t n = fld_len(t);
+        if (c < n && fle_blank(t[c])) {
+            c++, p.blanks--;
+        } else if (c >= n && r + 1 < f->row_count && !fle_row(g, r + 1)->new_line_flag) {
+            r++, c = 0, p.blanks--;
+        } else {
             break;
+        }
     }
     if (r >= f->row_count)
         r = f->row_count - 1;
     f->active_row = r;
     f->active_char = c;
-    if (blank_after && c < fle_len(g, r) && fle_blank(fle_row(g, r)->text[c]))
-        f->active_char++;
     fle_clamp(g);
     fld_repaint_from(g, start);
 }
@@ -219,7 +244,7 @@ static int fle_delete_selection(Gadget *g)
     f->active_char = s.c1;
     fle_clamp(g);
     if (fle_wraps(f))
-        fle_reflow_keeping_caret(g, 0);
+        fle_reflow_keeping_caret(g);
     fldw_show_active_row(g);
     fldw_follow(g, 0);
     fld_update_hscroll(g);
@@ -365,18 +390,18 @@ static void fle_paste(Gadget *g, HWND window)
         int32_t len = end - pos;
         if (len > 0 && w.w[pos + len - 1] == L'\r')
             len--;
-        int last = end >= w.n;
+        int last = end >= w.n, stopped = 0;
         if (!first) {
             f = fld(g);
             /* A paste stops at the field's row limit; the rest of the row
-               pasted into stays on the last row written. */
+               pasted into goes to the end of the last row written. */
             if ((f->max_rows && f->row_count >= f->max_rows) || fle_open_row(g, row) != PN_SUCCESS)
-                last = 1, len = -1;
+                last = stopped = 1;
             else
                 row++;
         }
-        const wchar_t *head = first ? fle_row(g, r)->text : NULL;
-        int32_t head_n = first ? c : 0, piece = len < 0 ? 0 : len;
+        const wchar_t *head = first || stopped ? fle_row(g, row)->text : NULL;
+        int32_t head_n = first ? c : stopped ? fle_len(g, row) : 0, piece = stopped ? 0 : len;
         size_t total = (size_t)head_n + (size_t)piece + (last ? (size_t)tail.n : 0);
         if (!fld_wide_room(&line, total))
             break;
@@ -602,6 +627,13 @@ static void fle_row_step(Gadget *g, int dir)
 
 void fle_delete_char(Gadget *g);
 
+static void fle_to_form(Gadget *g, UINT message, WPARAM wp, LPARAM lp)
+{
+    HWND form_window = g->form->window;
+    if (form_window && IsWindow(form_window))
+        SendMessageA(form_window, message, wp, lp);
+}
+
 /* ---- WM_KEYDOWN ----------------------------------------------------------------------- */
 
 static void fle_key_edit(Gadget *g, HWND window, WPARAM vk)
@@ -717,8 +749,13 @@ static void fle_key_pick(Gadget *g, WPARAM vk)
 
 void fle_key_down(Gadget *g, HWND window, WPARAM vk, LPARAM lp)
 {
-    (void)lp;
     fldw_set_last(g, WM_KEYDOWN, (int)vk, 1);
+    if (vk == VK_ESCAPE) {
+        /* The form window closes on the key press; the character that
+           follows is handed on too, and the form ignores it. */
+        fle_to_form(g, WM_KEYDOWN, vk, lp);
+        return;
+    }
     fle_clamp(g);
     FieldExt *f = fld(g);
     if (g->attributes & PN_NOT_ENABLED)
@@ -796,7 +833,7 @@ static void fle_type(Gadget *g, wchar_t c)
     f = fld(g);
     if (wraps) {
         f->active_char++;
-        fle_reflow_keeping_caret(g, fle_blank(c));
+        fle_reflow_keeping_caret(g);
     } else if (f->max_chars == 0 || f->active_char + 1 < f->max_chars) {
         fle_caret_right(g);
     }
@@ -852,7 +889,7 @@ static void fle_backspace(Gadget *g)
         fle_cut_char(g, f->active_char - 1);
         f->active_char--;
         if (fle_wraps(f))
-            fle_reflow_keeping_caret(g, 0);
+            fle_reflow_keeping_caret(g);
         fldw_follow(g, 0);
         return;
     }
@@ -867,7 +904,7 @@ static void fle_backspace(Gadget *g)
             if (f->active_char > 0)
                 fle_cut_char(g, --f->active_char);
         }
-        fle_reflow_keeping_caret(g, 0);
+        fle_reflow_keeping_caret(g);
         fld_repaint(g);
         return;
     }
@@ -888,13 +925,13 @@ void fle_delete_char(Gadget *g)
     if (f->active_char < fle_len(g, r)) {
         fle_cut_char(g, f->active_char);
         if (fle_wraps(f))
-            fle_reflow_keeping_caret(g, 0);
+            fle_reflow_keeping_caret(g);
         return;
     }
     if (fle_wraps(f)) {
         if (r + 1 < f->row_count && fle_row(g, r + 1)->new_line_flag && f->mode != PN_MODE_TAIL_EDIT) {
             fle_row(g, r + 1)->new_line_flag = 0;
-            fle_reflow_keeping_caret(g, 0);
+            fle_reflow_keeping_caret(g);
         }
         return;
     }
@@ -975,8 +1012,7 @@ static void fle_return(Gadget *g, HWND window)
                 SetFocus(form_window);
                 SendMessageA(form_window, WM_KEYDOWN, VK_RETURN, 0);
             } else if ((f->attr_word & FLD_ST_SKIP_WHEN_FULL) && !(f->attr_word & FLD_ST_VSCROLL)) {
-                /* The form's sequencing moves the focus on. */
-                SendMessageA(form_window, WM_CHAR, 9, 0);
+                fk_focus_move(g, 0);
             } else if (one_row && ((g->form->notification_routine && (f->attr_word & FLD_ST_ROW_NOTIFY)) ||
                                    !(g->attributes & PN_NO_NOTIFY))) {
                 fld_notify(g, start);
@@ -987,7 +1023,6 @@ static void fle_return(Gadget *g, HWND window)
             if (!fle_row_move(g, 1) || !(g = fk_gadget_again(&ref)))
                 return;
             f = fld(g);
-            f->active_char = 0;
         } else {
             int move = f->field_type == PN_FLD_TEXT && g->justification == 0 &&
                        ((f->attr_word & FLD_ST_HSCROLL) || f->active_char != f->visible_chars - 1);
@@ -1008,13 +1043,6 @@ static void fle_return(Gadget *g, HWND window)
 }
 
 /* ---- WM_CHAR ---------------------------------------------------------------------------- */
-
-static void fle_to_form(Gadget *g, UINT message, WPARAM wp, LPARAM lp)
-{
-    HWND form_window = g->form->window;
-    if (form_window && IsWindow(form_window))
-        SendMessageA(form_window, message, wp, lp);
-}
 
 static int fle_lead_byte = -1;
 

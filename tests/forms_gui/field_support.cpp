@@ -119,8 +119,9 @@ Gadget *FieldTest::make(int mode, const std::vector<const char *> &texts, int at
 void FieldTest::show()
 {
     // A field added to a form on the screen is displayed by itself.
-    if (f->displayed)
+    if (f->displayed) {
         EXPECT_EQ(PN_SUCCESS, PNg_display(f, LABEL));
+    }
     EXPECT_EQ(PN_SUCCESS, PNf_display(f));
     pump();
     g = gadget(f, LABEL);

@@ -117,6 +117,7 @@ TEST_F(FieldWindow, DraggingWithTheButtonHeldSelectsTextAndScrollsBelowTheField)
     {
         HeldButton held(w, cx(2), ry(0));
         pump();
+        EXPECT_TRUE(KillTimer(w, FLD_TIMER_ID)) << "the press started the timer";
         EXPECT_EQ(0, fld(g)->anchor_row) << "the press anchors the selection";
         EXPECT_EQ(2, fld(g)->anchor_char);
         move_cursor(w, cx(6), ry(1));
@@ -144,7 +145,7 @@ TEST_F(FieldWindow, DraggingWithTheButtonHeldSelectsTextAndScrollsBelowTheField)
     FieldState held = state();
     tick();
     EXPECT_EQ(held, state());
-    EXPECT_FALSE(KillTimer(w, FLD_TIMER_ID)) << "the timer stopped";
+    EXPECT_FALSE(KillTimer(w, FLD_TIMER_ID)) << "the timer is not started again";
 }
 
 TEST_F(FieldWindow, PickOneSelectsTheRowUnderTheCursorAndNotifiesOnceOnRelease)
@@ -154,6 +155,8 @@ TEST_F(FieldWindow, PickOneSelectsTheRowUnderTheCursorAndNotifiesOnceOnRelease)
     {
         HeldButton held(w, cx(1), ry(3));
         pump();
+        // The test delivers the ticks itself.
+        EXPECT_TRUE(KillTimer(w, FLD_TIMER_ID)) << "the press started the timer";
         EXPECT_EQ(3, fld(g)->selected_row);
         EXPECT_CALLS({}) << "nothing before the release";
         move_cursor(w, cx(1), ry(1));

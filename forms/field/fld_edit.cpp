@@ -354,6 +354,7 @@ static void fle_paste(Gadget *g, HWND window)
     }
     FkGadgetRef ref = fk_gadget_ref(g);
     if (fle_wraps(f)) {
+        fldw_hold_updates(1);
         for (int32_t i = 0; i < w.n && (g = fk_gadget_again(&ref)) != NULL; i++) {
             if (w.w[i] == L'\r')
                 continue;
@@ -362,8 +363,11 @@ static void fle_paste(Gadget *g, HWND window)
             else
                 fle_type(g, w.w[i]);
         }
-        if ((g = fk_gadget_again(&ref)) != NULL)
+        fldw_hold_updates(0);
+        if ((g = fk_gadget_again(&ref)) != NULL) {
+            fld_repaint(g);
             fld_caret(g);
+        }
         fld_wide_free(&w);
         return;
     }

@@ -98,6 +98,15 @@ int fldw_make(Gadget *g)
     return PN_SUCCESS;
 }
 
+/* While positive, repaint requests only invalidate (a paste fed in
+   character by character paints once, at its end). */
+static int fldw_updates_held;
+
+void fldw_hold_updates(int hold)
+{
+    fldw_updates_held += hold ? 1 : -1;
+}
+
 void fldw_repaint(Gadget *g, int32_t first, int32_t last)
 {
     if (!g->window || !IsWindow(g->window))
@@ -114,7 +123,8 @@ void fldw_repaint(Gadget *g, int32_t first, int32_t last)
         RECT r = {1, top, fldw_width(g) - 1, bottom};
         InvalidateRect(g->window, &r, FALSE);
     }
-    UpdateWindow(g->window);
+    if (!fldw_updates_held)
+        UpdateWindow(g->window);
 }
 
 static int32_t fldw_caret_x(Gadget *g)
@@ -835,78 +845,46 @@ static LRESULT fldw_cursor(HWND window, Gadget *g)
 
 /* ---- The window procedure ------------------------------------------------------------------- */
 
+/* Messages that arrive before WM_USER binds the gadget, or after the gadget
+   let go of its window. */
+static LRESULT fldw_unbound(HWND window, UINT message, WPARAM wp, LPARAM lp)
+{
+    PAINTSTRUCT ps;
+    switch (message) {
+    case WM_PAINT: BeginPaint(window, &ps); EndPaint(window, &ps); return 0;
+    case WM_KILLFOCUS: KillTimer(window, FLD_TIMER_ID); return 0;
+    default: break;
+    }
+    fk_events.handled = 0;
+    return DefWindowProcA(window, message, wp, lp);
+}
+
 static LRESULT CALLBACK fldw_proc(HWND window, UINT message, WPARAM wp, LPARAM lp)
 {
     fk_events.handled = 1;
+    int binding = message == WM_CREATE || message == WM_USER || message == WM_DESTROY;
+    Gadget *g = binding ? NULL : fldw_gadget_of(window);
+    if (!g && !binding)
+        return fldw_unbound(window, message, wp, lp);
+    int x = (short)LOWORD(lp), y = (short)HIWORD(lp);
     switch (message) {
     case WM_CREATE: SetWindowLongPtrA(window, GWLP_USERDATA, 0); return 0;
     case WM_USER: SetWindowLongPtrA(window, GWLP_USERDATA, lp); return 0;
     case WM_DESTROY: return 0;
-    default: break;
-    }
-    Gadget *g = fldw_gadget_of(window);
-    int x = (short)LOWORD(lp), y = (short)HIWORD(lp);
-    switch (message) {
-    case WM_PAINT:
-        if (g) {
-            fldw_paint(g, window);
-        } else {
-            PAINTSTRUCT ps;
-            BeginPaint(window, &ps);
-            EndPaint(window, &ps);
-        }
-        return 0;
-    case WM_SETFOCUS:
-        if (g)
-            fldw_set_focus(window, g);
-        return 0;
-    case WM_KILLFOCUS:
-        if (g)
-            fldw_kill_focus(window, g);
-        else
-            KillTimer(window, FLD_TIMER_ID);
-        return 0;
-    case WM_SETCURSOR:
-        if (g)
-            return fldw_cursor(window, g);
-        break;
-    case WM_LBUTTONDOWN:
-        if (g)
-            fldw_press(window, g, x, y, lp);
-        return 0;
+    case WM_PAINT: fldw_paint(g, window); return 0;
+    case WM_SETFOCUS: fldw_set_focus(window, g); return 0;
+    case WM_KILLFOCUS: fldw_kill_focus(window, g); return 0;
+    case WM_SETCURSOR: return fldw_cursor(window, g);
+    case WM_LBUTTONDOWN: fldw_press(window, g, x, y, lp); return 0;
     case WM_LBUTTONUP:
-    case WM_NCLBUTTONUP:
-        if (g)
-            fldw_release(window, g);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        if (g)
-            fldw_double_click(g);
-        return 0;
-    case WM_TIMER:
-        if (g && wp == FLD_TIMER_ID)
-            fldw_tick(window, g);
-        return 0;
-    case WM_KEYDOWN:
-        if (g)
-            fle_key_down(g, window, wp, lp);
-        return 0;
-    case WM_CHAR:
-        if (g)
-            fle_char(g, window, wp, lp);
-        return 0;
-    case WM_SYSKEYDOWN:
-        if (g)
-            fle_sys_key_down(g, window, wp, lp);
-        return 0;
-    case FLD_WM_SELECT_ALL:
-        if (g)
-            fldw_select_all(g);
-        return 0;
-    case FLD_WM_SPIN_VALUE:
-        if (g)
-            fldw_spin_value(g, wp, lp);
-        return 0;
+    case WM_NCLBUTTONUP: fldw_release(window, g); return 0;
+    case WM_LBUTTONDBLCLK: fldw_double_click(g); return 0;
+    case WM_TIMER: if (wp == FLD_TIMER_ID) fldw_tick(window, g); return 0;
+    case WM_KEYDOWN: fle_key_down(g, window, wp, lp); return 0;
+    case WM_CHAR: fle_char(g, window, wp, lp); return 0;
+    case WM_SYSKEYDOWN: fle_sys_key_down(g, window, wp, lp); return 0;
+    case FLD_WM_SELECT_ALL: fldw_select_all(g); return 0;
+    case FLD_WM_SPIN_VALUE: fldw_spin_value(g, wp, lp); return 0;
     default: break;
     }
     fk_events.handled = 0;

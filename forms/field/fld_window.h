@@ -19,6 +19,8 @@
 void fldw_repaint(Gadget *g, int32_t first, int32_t last);
 void fldw_place_caret(Gadget *g);
 int fldw_make(Gadget *g);
+/* Repaints only invalidate while held (1 holds, 0 lets go; nested). */
+void fldw_hold_updates(int hold);
 /* Registration of the class at PN_enter: 0 done, 1 refused. */
 int fld_register_class(HINSTANCE module, HBRUSH background);
 /* PN_exit: the shared paint bitmap goes. */

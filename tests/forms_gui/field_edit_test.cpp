@@ -180,8 +180,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldEditTable, ::testing::ValuesIn(edit_cases),
 
 // ---- The clipboard ---------------------------------------------------------------
 
+// The clipboard belongs to the window station, which test programs running
+// at the same time share: the cases that use it take turns (bounded wait).
 class FieldClipboard : public FieldTest {
 protected:
+    HANDLE turn = nullptr;
+    void SetUp() override
+    {
+        turn = CreateMutexA(nullptr, FALSE, "formkit2_tests_clipboard");
+        ASSERT_NE(nullptr, turn);
+        DWORD got = WaitForSingleObject(turn, 120000);
+        ASSERT_TRUE(got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) << "the clipboard stayed taken";
+        FieldTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FieldTest::TearDown();
+        ReleaseMutex(turn);
+        CloseHandle(turn);
+    }
     void start(const std::vector<const char *> &rows, int attr = PN_FA_VSCROLL, int visible = 4)
     {
         make(PN_MODE_FREE_EDIT, rows, attr, 0, visible);

@@ -553,9 +553,18 @@ static void fle_home(Gadget *g)
 static void fle_end(Gadget *g)
 {
     FieldExt *f = fld(g);
-    f->active_char = fle_len(g, f->active_row);
-    fldw_follow(g, 1);
-    fld_repaint_row(g, f->active_row);
+    int32_t n = fle_len(g, f->active_row);
+    f->active_char = n;
+    int32_t w = n ? fld_width(g, fle_row(g, f->active_row)->text, n) + 1 : 0;
+    int32_t width = (int32_t)fld_w(g), left = f->column_offset * g->text_width;
+    if (g->text_width > 0 && !(left <= w && w < left + width - 2)) {
+        int32_t text = w - 1;
+        f->column_offset = text > width - 2 ? (text - (width - 2) + 6) / g->text_width + 1 : 0;
+        fld_repaint(g);
+        fld_update_hscroll(g);
+    } else {
+        fld_repaint_row(g, f->active_row);
+    }
 }
 
 /* ---- Pick-mode rows ------------------------------------------------------------------ */

@@ -409,6 +409,10 @@ void fldw_follow(Gadget *g, int to_end)
     } else {
         int32_t wp = fld_width(g, t, to_end || c >= n ? c : c + 1);
         f->column_offset = wp > width - 2 ? (wp - (width - 2) + 6) / g->text_width : 0;
+        /* The rounding can leave a caret at the row end on the view's last
+           pixel, outside it: one step more. */
+        while (w >= f->column_offset * g->text_width + width - 2 && f->column_offset <= w / g->text_width)
+            f->column_offset++;
     }
     if (f->column_offset != old) {
         fld_repaint(g);

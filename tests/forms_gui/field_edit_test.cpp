@@ -427,6 +427,36 @@ TEST_F(FieldKeys, PickModeKeysMoveAndSelectRows)
     }
 }
 
+TEST_F(FieldKeys, AHorizontallyScrollingFieldKeepsTheCaretInView)
+{
+    make(PN_MODE_FREE_EDIT, {""}, PN_FA_HSCROLL | PN_FA_VSCROLL);
+    focus();
+    auto caret_in_view = [this](const char *what) {
+        FieldExt *x = fld(g);
+        int before = x->active_char ? x->active_char * cw + 1 : 0; // text before the caret, plus 1
+        int left = x->column_offset * cw;
+        EXPECT_LE(left, before) << what;
+        EXPECT_LT(before, left + width() - 2) << what;
+        POINT caret;
+        GetCaretPos(&caret);
+        EXPECT_EQ(x->active_char * cw + 2 - left, caret.x) << what;
+        EXPECT_GT(caret.x, 0) << what;
+        EXPECT_LT(caret.x, width()) << what;
+    };
+    run_keys(w, std::string(30, 'a'));
+    EXPECT_EQ(30, fld(g)->active_char);
+    EXPECT_GT(fld(g)->column_offset, 0) << "scrolled";
+    caret_in_view("after typing past the right edge");
+    run_keys(w, "{Home}");
+    EXPECT_EQ(0, fld(g)->column_offset);
+    caret_in_view("Home");
+    run_keys(w, "{End}");
+    EXPECT_GT(fld(g)->column_offset, 0);
+    caret_in_view("End");
+    run_keys(w, "{C-Left}{Left}{Left}");
+    caret_in_view("back to the left edge");
+}
+
 TEST_F(FieldKeys, TabAndEscapeGoToTheFormWindow)
 {
     make(PN_MODE_FREE_EDIT, {"a"}, PN_FA_VSCROLL);

@@ -757,6 +757,69 @@ static void fldw_tick(HWND window, Gadget *g)
     }
 }
 
+/* ---- Scroll bar input ---------------------------------------------------------------------- */
+
+static void fldw_hide_caret(Gadget *g)
+{
+    FieldExt *f = fld(g);
+    if (!(f->attr_word & FLD_ST_CARET_HIDDEN)) {
+        HideCaret(g->window);
+        f->attr_word |= FLD_ST_CARET_HIDDEN;
+    }
+}
+
+void fldw_vscroll_to(Gadget *g, double v)
+{
+    FieldExt *f = fld(g);
+    if (f->row_count > f->visible_rows) {
+        int32_t top = fk_clamp_int(v);
+        int32_t most = f->row_count - f->visible_rows;
+        top = top < 0 ? 0 : top > most ? most : top;
+        if (top != f->top_row) {
+            f->top_row = top;
+            fld_repaint(g);
+            if (fldw_has_focus(g) && fld_edit_mode(f)) {
+                if (f->active_row >= top && f->active_row < top + f->visible_rows)
+                    fldw_place_caret(g);
+                else
+                    fldw_hide_caret(g);
+            }
+        }
+    }
+    if (!fld_is_column(g) && !(f->attr_word & FLD_ST_IS_LIST) && g->form->notification_routine &&
+        !(g->attributes & PN_NO_NOTIFY) && (g->attributes & PN_SCROLL_NOTIFY))
+        fld_notify(g, -3);
+}
+
+void fldw_hscroll_to(Gadget *g, double v)
+{
+    FieldExt *f = fld(g);
+    if (f->column_offset_limit == 0)
+        return;
+    int32_t offset = fk_clamp_int(v);
+    offset = offset < 0 ? 0 : offset > f->column_offset_limit ? f->column_offset_limit : offset;
+    if (offset != f->column_offset) {
+        f->column_offset = offset;
+        fld_repaint(g);
+    }
+    if (f->active_char < offset)
+        f->active_char = offset;
+    if (f->active_char > offset + f->visible_chars)
+        f->active_char = offset + f->visible_chars;
+    if (f->active_row >= 0 && f->active_row < f->row_count) {
+        int32_t n = fld_len(f->rows[f->active_row].text);
+        if (f->active_char > n)
+            f->active_char = n;
+    }
+    if (fldw_has_focus(g) && fld_edit_mode(f)) {
+        int32_t x = fldw_caret_x(g);
+        if (x < 0 || x >= fldw_width(g))
+            fldw_hide_caret(g);
+        else
+            fldw_place_caret(g);
+    }
+}
+
 /* ---- Focus ---------------------------------------------------------------------------------- */
 
 static void fldw_set_focus(HWND window, Gadget *g)

@@ -21,6 +21,16 @@ void fldw_place_caret(Gadget *g);
 int fldw_make(Gadget *g);
 /* Repaints only invalidate while held (1 holds, 0 lets go; nested). */
 void fldw_hold_updates(int hold);
+/* Gadget attribute: a field tells the application of moves of its
+   vertical scroll bar (value -3). */
+#ifndef PN_SCROLL_NOTIFY
+#define PN_SCROLL_NOTIFY 0x400
+#endif
+/* The field's scroll bars report the user's moves here: the top row, or
+   the column offset, becomes v. */
+void fldw_vscroll_to(Gadget *g, double v);
+void fldw_hscroll_to(Gadget *g, double v);
+
 /* Registration of the class at PN_enter: 0 done, 1 refused. */
 int fld_register_class(HINSTANCE module, HBRUSH background);
 /* PN_exit: the shared paint bitmap goes. */

@@ -363,6 +363,36 @@ TEST_F(FieldWindow, SelectAllSelectsFromTheEndBackToTheStart)
     EXPECT_EQ(-1, fld(g)->anchor_row) << "only in the edit modes";
 }
 
+TEST_F(FieldWindow, ScrollBarMovesSetTheViewAndTheCaret)
+{
+    make(PN_MODE_FREE_EDIT, {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}, PN_FA_VSCROLL);
+    g->attributes |= PN_SCROLL_NOTIFY;
+    focus();
+    fldw_vscroll_to(g, 5.7);
+    EXPECT_EQ(5, fld(g)->top_row) << "truncated";
+    EXPECT_NE(0u, fld(g)->attr_word & FLD_ST_CARET_HIDDEN) << "the active row 0 is out of view";
+    EXPECT_CALLS({{"record", 1, LABEL, -3}, {"notify", 1, LABEL, -3}});
+    fldw_vscroll_to(g, 40);
+    EXPECT_EQ(6, fld(g)->top_row) << "held at the last full view";
+    fldw_vscroll_to(g, 0);
+    EXPECT_EQ(0u, fld(g)->attr_word & FLD_ST_CARET_HIDDEN) << "back in view, the caret shows";
+    POINT caret;
+    GetCaretPos(&caret);
+    EXPECT_EQ(1, caret.y);
+
+    PNg_delete(f, LABEL);
+    make(PN_MODE_FREE_EDIT, {"abcdefghijklmnopqrstuvwxyz0123456789"}, PN_FA_HSCROLL);
+    focus();
+    ASSERT_GT(fld(g)->column_offset_limit, 3);
+    recorder.calls.clear();
+    fldw_hscroll_to(g, 3);
+    EXPECT_EQ(3, fld(g)->column_offset);
+    EXPECT_EQ(3, fld(g)->active_char) << "the caret is held inside the view";
+    GetCaretPos(&caret);
+    EXPECT_EQ(2, caret.x);
+    EXPECT_CALLS({});
+}
+
 // ---- Pixels ------------------------------------------------------------------------
 
 COLORREF sys(int index) { return GetSysColor(index); }

@@ -624,7 +624,7 @@ static void fldw_press(HWND window, Gadget *g, int x, int y, LPARAM lp)
             if (!fldw_press_notify(g, f->saved_active_row))
                 return;
         }
-    } else if (inside) {
+    } else if (fld_pick_mode(f) && inside) {
         SetCapture(window);
         if (!fldw_mouse_rows(g, window, x, y) || !(g = fk_gadget_again(&ref)))
             return;

@@ -241,6 +241,22 @@ TEST_F(FieldWindow, DoubleClickSelectsAWordInEditModesAndPicksOnceInPickModes)
     EXPECT_EQ(-1, fld(g)->anchor_row) << "no text selection in a pick mode";
 }
 
+TEST_F(FieldWindow, AViewOnlyPressMovesTheActiveRowAndSelectsNothing)
+{
+    make(PN_MODE_VIEW_ONLY, {"r0", "r1", "r2"});
+    HWND before = GetFocus();
+    press(cx(0), ry(2));
+    release(cx(0), ry(2));
+    pump();
+    EXPECT_EQ(2, fld(g)->active_row);
+    EXPECT_EQ(-1, fld(g)->selected_row);
+    for (int r = 0; r < 3; r++)
+        EXPECT_EQ(0, fld(g)->rows[r].select_flag) << r;
+    EXPECT_EQ(before, GetFocus()) << "the focus stays where it was";
+    EXPECT_FALSE(KillTimer(w, FLD_TIMER_ID)) << "no drag";
+    EXPECT_CALLS({});
+}
+
 // ---- Entering and leaving ---------------------------------------------------------
 
 TEST_F(FieldWindow, PressingAnotherFieldFirstLetsTheFocusedOneLeave)

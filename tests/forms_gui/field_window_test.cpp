@@ -257,6 +257,43 @@ TEST_F(FieldWindow, AViewOnlyPressMovesTheActiveRowAndSelectsNothing)
     EXPECT_CALLS({});
 }
 
+TEST_F(FieldWindow, APressOnAnotherRowTellsTheRowLeftWhileTheGettersReportTheOldCaret)
+{
+    make(PN_MODE_FREE_EDIT, {"abc", "defg"}, PN_FA_ROW_NOTIFY);
+    focus();
+    put_caret(0, 2);
+    int row = -1, character = -1, visible = -1;
+    recorder.hook = [&](const AppCall &c) {
+        if (c.routine == "notify") {
+            PNfld_get_active_row(f, LABEL, &row, &visible);
+            PNfld_get_active_char(f, LABEL, 0, &character, &visible);
+        }
+    };
+    int message = 0, code = -1, label = 0;
+    Form *form = nullptr;
+    {
+        HeldButton held(w, cx(3), ry(1));
+        pump();
+        EXPECT_CALLS({{"record", 1, LABEL, 0}, {"notify", 1, LABEL, 0}});
+        EXPECT_EQ(0, row);
+        EXPECT_EQ(2, character);
+        EXPECT_EQ((FieldState{{"abc", "defg"}, 1, 3}), state()) << "after the call: the new place";
+        PNfld_get_notify_info(&message, &code, &form, &label);
+        EXPECT_EQ(WM_LBUTTONDOWN, message);
+        EXPECT_EQ(LABEL, label);
+        EXPECT_EQ(f, form);
+    }
+    pump();
+    PNfld_get_notify_info(&message, &code, &form, &label);
+    EXPECT_EQ(WM_LBUTTONUP, message);
+
+    recorder.calls.clear();
+    press(cx(1), ry(1));
+    release(cx(1), ry(1));
+    pump();
+    EXPECT_CALLS({}) << "a press on the same row tells nothing";
+}
+
 // ---- Entering and leaving ---------------------------------------------------------
 
 TEST_F(FieldWindow, PressingAnotherFieldFirstLetsTheFocusedOneLeave)

@@ -117,13 +117,22 @@ static FleTextPlace fle_place_of_caret(Gadget *g, int32_t start)
     return p;
 }
 
-static void fle_reflow_keeping_caret(Gadget *g)
+/* Reflows the paragraphs from row from's on (at the latest from the caret's)
+   and puts the caret back in its place. */
+static void fle_reflow_keeping_caret_from(Gadget *g, int32_t from)
 {
     FieldExt *f = fld(g);
     int32_t start = fle_paragraph_start(g, f->active_row);
+    from = fle_paragraph_start(g, from < start ? from : start);
+    int32_t between = 0; /* paragraphs from from's to the caret's */
+    for (int32_t r = from + 1; r <= start; r++)
+        between += fle_row(g, r)->new_line_flag != 0;
     FleTextPlace p = fle_place_of_caret(g, start);
-    fld_reflow(g, start);
+    fld_reflow(g, from);
     f = fld(g);
+    start = from;
+    while (between > 0 && start + 1 < f->row_count)
+        between -= fle_row(g, ++start)->new_line_flag != 0;
     int32_t r = start, c = 0;
     /* After the inked characters... */
     while (p.inked > 0 && r < f->row_count) {
@@ -154,7 +163,12 @@ static void fle_reflow_keeping_caret(Gadget *g)
     f->active_row = r;
     f->active_char = c;
     fle_clamp(g);
-    fld_repaint_from(g, start);
+    fld_repaint_from(g, from);
+}
+
+static void fle_reflow_keeping_caret(Gadget *g)
+{
+    fle_reflow_keeping_caret_from(g, fld(g)->active_row);
 }
 
 /* ---- Selection --------------------------------------------------------------- */
@@ -353,23 +367,17 @@ static void fle_paste(Gadget *g, HWND window)
         return;
     }
     FkGadgetRef ref = fk_gadget_ref(g);
-    if (fle_wraps(f)) {
+    int wraps = fle_wraps(f);
+    if (wraps) {
+        /* A wrapping field skips carriage returns; its lines become
+           paragraphs, flowed once at the end (however long the text). */
+        int32_t k = 0;
+        for (int32_t i = 0; i < w.n; i++)
+            if (w.w[i] != L'\r')
+                w.w[k++] = w.w[i];
+        w.w[k] = 0;
+        w.n = k;
         fldw_hold_updates(1);
-        for (int32_t i = 0; i < w.n && (g = fk_gadget_again(&ref)) != NULL; i++) {
-            if (w.w[i] == L'\r')
-                continue;
-            if (w.w[i] == L'\n')
-                fle_return(g, window);
-            else
-                fle_type(g, w.w[i]);
-        }
-        fldw_hold_updates(0);
-        if ((g = fk_gadget_again(&ref)) != NULL) {
-            fld_repaint(g);
-            fld_caret(g);
-        }
-        fld_wide_free(&w);
-        return;
     }
     fle_clamp(g);
     f = fld(g);
@@ -418,10 +426,16 @@ static void fle_paste(Gadget *g, HWND window)
             wmemcpy(line.w + caret, tail.w, (size_t)tail.n);
         line.w[total] = 0;
         f = fld(g);
-        int sel = fle_row(g, row)->select_flag;
-        fld_set_row_text(g, row, line.w, (int32_t)total, sel, 0);
-        if (!(g = fk_gadget_again(&ref)))
-            break;
+        if (wraps) {
+            fle_store(g, row, line.w, (int32_t)total);
+            if (!first && !stopped)
+                fle_row(g, row)->new_line_flag = 1;
+        } else {
+            int sel = fle_row(g, row)->select_flag;
+            fld_set_row_text(g, row, line.w, (int32_t)total, sel, 0);
+            if (!(g = fk_gadget_again(&ref)))
+                break;
+        }
         if (last)
             break;
         pos = end + 1;
@@ -429,12 +443,18 @@ static void fle_paste(Gadget *g, HWND window)
     fld_wide_free(&line);
     fld_wide_free(&tail);
     fld_wide_free(&w);
+    if (wraps)
+        fldw_hold_updates(0);
     if (!g)
         return;
     f = fld(g);
     f->active_row = row;
     f->active_char = caret;
     fle_clamp(g);
+    if (wraps) {
+        fle_reflow_keeping_caret_from(g, r);
+        fld_repaint(g);
+    }
     fld_update_hscroll(g);
     fld_repaint_from(g, r);
     fldw_show_active_row(g);

@@ -266,6 +266,10 @@ TEST_F(FieldClipboard, PasteInsertsAtTheCaretAndSplitsLinesIntoRows)
         {"lines are cut to the maximum characters", 0, 2, {""}, 0, 0, std::string(5000, 'x') + "\r\nyy", "{^V}",
          {{std::string(20, 'x').c_str(), "yy"}, 1, 2}},
         {"nothing on the clipboard changes nothing", PN_FA_VSCROLL, 4, {"ab"}, 0, 1, "", "{^V}", {{"ab"}, 0, 1}},
+        {"a wrapping field flows the pasted words", PN_FA_VSCROLL | PN_FA_WORD_WRAP, 4, {"aaaa"}, 0, 4,
+         " bbbb cccc dddd eeee ffff", "{^V}", {{"aaaa bbbb cccc dddd", "eeee ffff"}, 1, 9}},
+        {"a wrapping field makes paragraphs of the lines", PN_FA_VSCROLL | PN_FA_WORD_WRAP, 4, {"abcd"}, 0, 2,
+         "one\r\ntwo", "{^V}", {{"abone", "twocd"}, 1, 3}},
     };
     for (const Case &c : cases) {
         start(c.rows, c.attr, c.visible);
@@ -307,6 +311,23 @@ TEST_F(FieldClipboard, AnyBytesWithoutATerminatorStayWithinTheRowsAndTheLimits)
     EXPECT_LE(s.rows.size(), 5u);
     for (size_t i = 0; i < s.rows.size(); i++)
         EXPECT_EQ(std::string::npos, s.rows[i].find_first_of("\r\n")) << "row " << i;
+
+    // Without a row limit a long paste becomes as many rows as it needs,
+    // flowed once.
+    PNg_delete(f, LABEL);
+    start({""}, PN_FA_VSCROLL | PN_FA_WORD_WRAP);
+    std::string words;
+    while (words.size() < 40000)
+        words += "word" + std::to_string(words.size() % 97) + " ";
+    clipboard_put(words.c_str(), words.size() + 1);
+    run_keys(w, "{^V}");
+    s = state();
+    EXPECT_GT(s.rows.size(), 40000u / 25) << "rows of at most 20 characters";
+    size_t total = 0;
+    for (const std::string &r : s.rows)
+        total += r.size() + 1;
+    EXPECT_GE(total, words.size() - 1) << "nothing lost";
+    EXPECT_EQ((int)s.rows.size() - 1, s.row);
 }
 
 TEST_F(FieldClipboard, PickModesNeitherCopyNorPaste)

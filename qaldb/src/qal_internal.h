@@ -17,6 +17,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace qaldb {
+struct PgConnection; // pg_engine.cpp: a schema on a PostgreSQL server
+struct PgStatement;
+}
+
+namespace qaldb {
 
 // An error inside the library. Thrown below the entries and caught at the
 // entry boundary (entry_guard), so no exception ever leaves the library.
@@ -75,6 +80,7 @@ struct Connection {
     sqlite3 *db = nullptr;
     std::string schema;
     std::string file;
+    std::shared_ptr<PgConnection> pg; // set (and db null) for a schema on a server
     ~Connection();
 };
 
@@ -125,6 +131,7 @@ struct Statement {
     std::vector<Column> params;
     std::vector<int> param_index; // SQLite parameter index of each described parameter
     std::vector<Column> columns;
+    std::shared_ptr<PgStatement> pg; // set for a statement on a server schema
     bool is_dml = false;
     bool cursor_open = false;
     bool row_pending = false;

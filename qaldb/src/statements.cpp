@@ -1,6 +1,7 @@
 // Statements: prepare, describe, execute, fetch, close and clear, with the
 // statement table that the statement ids index.
 #include "qal_internal.h"
+#include "pg_engine.h"
 
 #include "sqlite3.h"
 
@@ -822,6 +823,10 @@ std::shared_ptr<Statement> make_statement(const std::string &text)
     s->schema = default_schema_name();
     try {
         s->conn = connection_for(s->schema);
+        if (s->conn->pg) {
+            pg_prepare(*s);
+            return s;
+        }
         const char *tail = nullptr;
         s->stmt = prepare_checked(s->conn->db, text, 0, &tail);
         if (s->stmt == nullptr)
@@ -938,6 +943,8 @@ Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool
         run_schema_command(*s->schema_command);
         return o;
     }
+    if (s->pg)
+        return pg_execute(*s, input);
     sqlite3_reset(s->stmt);
     sqlite3_clear_bindings(s->stmt);
     s->cursor_open = s->row_pending = s->at_end = false;
@@ -975,6 +982,8 @@ Outcome op_fetch(const std::shared_ptr<Statement> &s, sqlda *output)
         o.sqlcode = QALX_SQL_NOT_FOUND;
         return o;
     }
+    if (s->pg)
+        return pg_fetch(*s, output);
     if (!s->row_pending) {
         int rc = step_checked(*s);
         if (rc == SQLITE_DONE) {
@@ -994,6 +1003,8 @@ Outcome op_close(const std::shared_ptr<Statement> &s)
 {
     Outcome o;
     require_live(*s);
+    if (s->pg)
+        pg_close(*s);
     if (s->stmt)
         sqlite3_reset(s->stmt);
     s->cursor_open = s->row_pending = s->at_end = false;
@@ -1004,6 +1015,8 @@ Outcome op_clear(const std::shared_ptr<Statement> &s)
 {
     Outcome o;
     require_live(*s);
+    if (s->pg)
+        pg_clear(*s);
     if (s->stmt) {
         sqlite3_finalize(s->stmt);
         s->stmt = nullptr;
@@ -1026,6 +1039,8 @@ Outcome op_execute_immediate(const std::string &text, const std::string &schema,
         return o;
     }
     debug_line(DBG_SQL, "qaldb6: execute immediately: %s\n", text.c_str());
+    if (conn->pg)
+        return pg_execute_immediate(*conn, text);
     // Every statement of the text in turn; rows of queries are discarded.
     const char *p = text.c_str();
     bool last_dml = false;
@@ -1256,6 +1271,10 @@ int QALXAPI QALXint_select(const char *text, QALXprint_fn out)
         if (s->schema_command) {
             run_schema_command(*s->schema_command);
             set_sqlcode_only(0);
+            return;
+        }
+        if (s->pg) {
+            set_outcome(capture([&] { return pg_select(*s, out); }, text, s->schema));
             return;
         }
         Outcome o = capture([&] {

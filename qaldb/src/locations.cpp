@@ -54,9 +54,8 @@ void check_client_location(const QALXclient_location &l)
         if (pg_engine_built())
             break;
         fail(QALX_E_NOT_SUPPORTED, "client protocol 'T' (a client on machine " + netaddr +
-                                       " over the network): this build of the interface has no PostgreSQL client "
-                                       "library (libpq); its client is the SQLite engine inside it, on this "
-                                       "machine (protocol 'M')");
+                                       " over the network): the client of this interface is the SQLite engine "
+                                       "inside it, on this machine (protocol 'M')");
     default:
         fail(QALX_E_BAD_ARGUMENT, "client protocol " + protocol_text(l.protocol) + " (M or T)");
     }

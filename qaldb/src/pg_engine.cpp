@@ -214,6 +214,11 @@ PGconn *connect_to(const Address &a)
         PQfinish(conn);
         fail_server("08001", "cannot connect to the server " + where_of(a) + ": " + why);
     }
+    // The server's notices (NOTICE: table "t" does not exist, skipping) are
+    // not the client's output: libpq would print them on stderr.
+    PQsetNoticeProcessor(conn, [](void *, const char *message) {
+        debug_line(DBG_SQL, "qaldb6: server notice: %s", message);
+    }, nullptr);
     return conn;
 }
 

@@ -17,10 +17,15 @@
 // Queries run as cursors (DECLARE ... WITH HOLD, FETCH in batches), so rows
 // stream from the server and several cursors of one schema can be open at
 // once, as on SQLite.
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
+
 #include "pg_engine.h"
 
 #include <libpq-fe.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
@@ -232,6 +237,24 @@ bool wait_for_result(PGconn *conn)
             return false;
         if (f == 0 && !PQisBusy(conn))
             return true;
+#ifdef _WIN32
+        // select: WSAPoll is not there on every Windows this runs on.
+        SOCKET sock = static_cast<SOCKET>(PQsocket(conn));
+        if (PQsocket(conn) < 0)
+            return false;
+        fd_set readable, writable;
+        FD_ZERO(&readable);
+        FD_ZERO(&writable);
+        FD_SET(sock, &readable);
+        if (f == 1)
+            FD_SET(sock, &writable);
+        timeval second{1, 0};
+        int rc = select(0, &readable, &writable, nullptr, &second);
+        if (rc == SOCKET_ERROR)
+            return false;
+        if (rc > 0 && FD_ISSET(sock, &readable) && !PQconsumeInput(conn))
+            return false;
+#else
         pollfd p{PQsocket(conn), static_cast<short>(POLLIN | (f == 1 ? POLLOUT : 0)), 0};
         if (p.fd < 0)
             return false;
@@ -240,6 +263,7 @@ bool wait_for_result(PGconn *conn)
             return false;
         if (rc > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) && !PQconsumeInput(conn))
             return false;
+#endif
     }
 }
 

@@ -35,8 +35,8 @@ TEST_F(QaldbTest, ClientLocationsThisInterfaceCanAndCannotReach)
         {"this machine, any version", client('M', 0, 0), 0, nullptr},
         {"this machine, version 5.3", client('M', 5, 3), 0, nullptr},
         {"this machine, any 5", client('M', 5, 0), 0, nullptr},
-#ifdef _WIN32
-        // The Windows builds have no PostgreSQL client library.
+#ifndef QALDB_TEST_SERVER_ENGINE
+        // A build without a PostgreSQL client library.
         {"remote client", client('T', 0, 0, "hunter2"), QALX_E_NOT_SUPPORTED, "client protocol 'T' (a client on machine host1"},
 #else
         // A server is signed on to at start client, not here.

@@ -44,6 +44,9 @@ struct PgConnection {
     std::string locator;
     std::string ns; // the server schema
     unsigned next_name = 0;
+    // Server statements of cleared statements, given back a batch at a
+    // time (one round trip for many).
+    std::vector<std::string> to_deallocate;
     ~PgConnection()
     {
         if (conn)
@@ -294,6 +297,18 @@ struct Result {
     }
 };
 
+// Fails with the server's error of a result (which it clears).
+[[noreturn]] void fail_result(PGresult *error, int offset)
+{
+    Result hold(error);
+    const char *state = PQresultErrorField(error, PG_DIAG_SQLSTATE);
+    const char *primary = PQresultErrorField(error, PG_DIAG_MESSAGE_PRIMARY);
+    const char *pos = PQresultErrorField(error, PG_DIAG_STATEMENT_POSITION);
+    int position = pos ? std::atoi(pos) - offset : 0;
+    std::string message = primary ? primary : trimmed_message(PQresultErrorMessage(error));
+    fail_server(state ? state : "XX000", message, position > 0 ? position : 0);
+}
+
 // Sends with `send` (a libpq PQsend... call) and collects the results: the
 // last one is returned; the first error fails. `offset` is the length of
 // text put before the caller's statement (for the error position).
@@ -331,17 +346,60 @@ PGresult *round_trip(PgConnection &c, const std::function<int(PGconn *)> &send, 
     if (error) {
         if (last)
             PQclear(last);
-        Result hold(error);
-        const char *state = PQresultErrorField(error, PG_DIAG_SQLSTATE);
-        const char *primary = PQresultErrorField(error, PG_DIAG_MESSAGE_PRIMARY);
-        const char *pos = PQresultErrorField(error, PG_DIAG_STATEMENT_POSITION);
-        int position = pos ? std::atoi(pos) - offset : 0;
-        std::string message = primary ? primary : trimmed_message(PQresultErrorMessage(error));
-        fail_server(state ? state : "XX000", message, position > 0 ? position : 0);
+        fail_result(error, offset);
     }
     if (last == nullptr && PQstatus(c.conn) == CONNECTION_BAD)
         fail_connection(c);
     return last;
+}
+
+// Prepares a statement and describes it in one round trip (libpq's
+// pipeline mode): the result of the describe.
+PGresult *prepare_and_describe(PgConnection &c, const std::string &name, const std::string &text)
+{
+    if (PQstatus(c.conn) == CONNECTION_BAD)
+        fail_connection(c);
+    if (!PQenterPipelineMode(c.conn))
+        fail_connection(c);
+    if (!PQsendPrepare(c.conn, name.c_str(), text.c_str(), 0, nullptr) ||
+        !PQsendDescribePrepared(c.conn, name.c_str()) || !PQpipelineSync(c.conn))
+        fail_connection(c);
+    PGresult *error = nullptr;
+    PGresult *described = nullptr;
+    int done = 0; // results of the two requests so far
+    for (;;) {
+        if (!wait_for_result(c.conn)) {
+            if (error)
+                PQclear(error);
+            if (described)
+                PQclear(described);
+            fail_connection(c);
+        }
+        PGresult *r = PQgetResult(c.conn);
+        if (r == nullptr)
+            continue; // the end of one request's results
+        ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (st == PGRES_FATAL_ERROR && error == nullptr) {
+            error = r;
+        } else if (st == PGRES_COMMAND_OK && ++done == 2) {
+            described = r;
+        } else {
+            PQclear(r);
+        }
+    }
+    PQexitPipelineMode(c.conn);
+    if (error) {
+        if (described)
+            PQclear(described);
+        fail_result(error, 0);
+    }
+    if (described == nullptr)
+        fail_connection(c);
+    return described;
 }
 
 std::string quoted(const std::string &name) { return "\"" + name + "\""; }
@@ -804,12 +862,9 @@ void pg_prepare(Statement &s)
     std::lock_guard<std::mutex> g(p->c->mx);
     unsigned n = p->c->next_name++;
     std::string name = "qal_s" + std::to_string(n);
-    Result prepared(round_trip(*p->c, [&](PGconn *c) {
-        return PQsendPrepare(c, name.c_str(), p->server_text.c_str(), 0, nullptr);
-    }));
+    Result d(prepare_and_describe(*p->c, name, p->server_text));
     p->name = name;
     p->cursor = "qal_c" + std::to_string(n);
-    Result d(round_trip(*p->c, [&](PGconn *c) { return PQsendDescribePrepared(c, name.c_str()); }));
     int params = PQnparams(d.r);
     int fields = PQnfields(d.r);
     if (fields > k_max_columns)
@@ -945,11 +1000,17 @@ void pg_clear(Statement &s)
         return;
     std::lock_guard<std::mutex> g(p->c->mx);
     close_cursor(*p);
-    std::string sql = "DEALLOCATE " + p->name;
-    p->name.clear(); // given back here, not again when it goes
-    if (PQstatus(p->c->conn) == CONNECTION_OK) {
-        Result r(round_trip(*p->c, [&](PGconn *c) { return PQsendQuery(c, sql.c_str()); }));
-    }
+    PgConnection &c = *p->c;
+    c.to_deallocate.push_back(p->name);
+    p->name.clear(); // given back with the batch, not when it goes
+    const std::size_t k_batch = 64;
+    if (c.to_deallocate.size() < k_batch || PQstatus(c.conn) != CONNECTION_OK)
+        return;
+    std::string sql;
+    for (const std::string &name : c.to_deallocate)
+        sql += "DEALLOCATE " + name + ";";
+    c.to_deallocate.clear();
+    Result r(round_trip(c, [&](PGconn *pc) { return PQsendQuery(pc, sql.c_str()); }));
 }
 
 Outcome pg_execute_immediate(Connection &c, const std::string &text)

@@ -62,6 +62,7 @@ struct PgStatement {
     std::vector<Oid> param_types;
     std::vector<Oid> column_types;
     bool query = false;      // runs as a cursor
+    bool deferred = false;   // sent whole at execute (no server statement)
     bool cursor_open = false;
     PGresult *rows = nullptr; // current batch (or the whole result of a non-cursor statement with rows)
     int next_row = 0;
@@ -859,6 +860,18 @@ void pg_prepare(Statement &s)
     p->c = s.conn->pg;
     p->server_text = server_markers(s.text);
     std::string word = first_word(s.text);
+    s.is_dml = word == "insert" || word == "update" || word == "delete" || word == "merge";
+    // A change without parameters or rows (the plain INSERT of a script)
+    // has nothing to describe: it goes to the server once, at execute, in
+    // one round trip, as psql sends it. The server then finds its errors at
+    // execute rather than here.
+    std::string lowered = lower(s.text);
+    if (s.is_dml && p->server_text == s.text && lowered.find('$') == std::string::npos &&
+        lowered.find("returning") == std::string::npos) {
+        p->deferred = true;
+        s.pg = p;
+        return;
+    }
     std::lock_guard<std::mutex> g(p->c->mx);
     unsigned n = p->c->next_name++;
     std::string name = "qal_s" + std::to_string(n);
@@ -880,7 +893,6 @@ void pg_prepare(Statement &s)
         s.columns.push_back(c);
     }
     p->query = fields > 0 && (word == "select" || word == "values" || word == "with" || word == "table");
-    s.is_dml = word == "insert" || word == "update" || word == "delete" || word == "merge";
     s.pg = p;
 }
 
@@ -943,6 +955,9 @@ Outcome pg_execute(Statement &s, const sqlda *input)
         return o;
     }
     PGresult *r = round_trip(*p.c, [&](PGconn *c) {
+        if (p.deferred)
+            // The extended protocol: one statement only, as a prepare takes.
+            return PQsendQueryParams(c, p.server_text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         return PQsendQueryPrepared(c, p.name.c_str(), n, params.values.data(), nullptr, nullptr, 0);
     });
     if (!s.columns.empty()) {
@@ -1000,6 +1015,8 @@ void pg_clear(Statement &s)
         return;
     std::lock_guard<std::mutex> g(p->c->mx);
     close_cursor(*p);
+    if (p->name.empty())
+        return; // nothing on the server
     PgConnection &c = *p->c;
     c.to_deallocate.push_back(p->name);
     p->name.clear(); // given back with the batch, not when it goes

@@ -230,6 +230,13 @@ TEST_F(PgTest, ServerErrorsCarrySqlstateAndMessage)
         EXPECT_TRUE(contains(box, c.state)) << box;
         EXPECT_FALSE(contains(box, password_));
     }
+    // A prepared change is one statement, also when it goes to the server
+    // only at execute.
+    exec("create table one(n integer)");
+    short two = prepare("insert into one values (1); insert into one values (2)");
+    EXPECT_EQ(QALXint_execute(&two, nullptr, nullptr, QALX_MODE_SYNC, 0, 0), QALX_E_SQL);
+    EXPECT_TRUE(contains(QALXget_dbca()->sqlerrmc, "cannot insert multiple commands")) << QALXget_dbca()->sqlerrmc;
+    EXPECT_EQ(value("select count(*) from one"), "0");
     // The server's position of the error, in the caller's text.
     short id = -1;
     EXPECT_EQ(QALXint_prepare(&id, "select nope from pg_class", 1, 0), QALX_E_SQL);

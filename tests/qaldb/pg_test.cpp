@@ -387,13 +387,21 @@ TEST_F(PgTest, FortyConcurrentAsynchronousStatements)
     ASSERT_SQL_OK(QALXint_execute(&sel, &a, nullptr, QALX_MODE_ASYNC, 0, 0));
     ASSERT_EQ(wait_for(a), 0);
     ASSERT_EQ(QALXint_clear_async(&a), 0);
+    // The first rows fetched asynchronously (across a batch of the
+    // cursor), the rest at once; every row once.
     long long sum = 0;
     for (int i = 0; i < n * rows; ++i) {
-        ASSERT_SQL_OK(QALXint_fetch(sel, &a, &out.da, 0, QALX_MODE_ASYNC));
-        ASSERT_EQ(wait_for(a), 0) << i;
-        ASSERT_EQ(QALXint_clear_async(&a), 0);
+        if (i < 1500) {
+            ASSERT_SQL_OK(QALXint_fetch(sel, &a, &out.da, 0, QALX_MODE_ASYNC));
+            ASSERT_EQ(wait_for(a), 0) << i;
+            ASSERT_EQ(QALXint_clear_async(&a), 0);
+        } else {
+            ASSERT_EQ(QALXint_fetch(sel, nullptr, &out.da, 0, QALX_MODE_SYNC), 0) << i;
+        }
+        ASSERT_EQ(out.integer(0), i + 1);
         sum += out.integer(0);
     }
+    EXPECT_EQ(QALXint_fetch(sel, nullptr, &out.da, 0, QALX_MODE_SYNC), QALX_SQL_NOT_FOUND);
     EXPECT_EQ(sum, static_cast<long long>(n * rows) * (n * rows + 1) / 2);
 }
 

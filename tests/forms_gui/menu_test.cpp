@@ -301,6 +301,33 @@ TEST_F(Menus, APaletteThatCannotBeLoadedLeavesThePanelAsItWas)
     EXPECT_EQ(blocks, live_blocks());
 }
 
+TEST_F(Menus, APanelCopesWithButtonsAndPalettesTheApplicationDeleted)
+{
+    Form *panel = menu(1, 1, "panel.mnu");
+    ASSERT_NE(nullptr, panel);
+    PNbtn_set_palette(panel, 11, "pal1.mnu");
+    PNbtn_set_palette(panel, 12, "pal2.mnu");
+    show(panel);
+    press(panel, 11);
+    ASSERT_NE(nullptr, gadget(panel, 1000));
+    // The level's selected button goes: the next press finds no one to pop up.
+    ASSERT_EQ(PN_SUCCESS, PNg_delete(panel, 11));
+    press(panel, 12);
+    EXPECT_EQ(1.0, value(panel, 12));
+    EXPECT_TRUE(shown(panel, 1004)) << "pal2 opened; label 1003 is its group";
+    // Its palette group goes: the button loads the file anew.
+    ASSERT_EQ(PN_SUCCESS, PNgrp_delete(panel, 1003));
+    press(panel, 13);
+    press(panel, 12);
+    EXPECT_TRUE(shown(panel, 1006)) << "loaded again under new labels";
+    // A label the panel already uses is passed over.
+    PNbtn_set_palette(panel, 13, "pal1.mnu");
+    ASSERT_EQ(PN_SUCCESS, PNg_new(panel, PN_BUTTON, 1007));
+    press(panel, 13);
+    EXPECT_EQ(PN_GROUP, gadget(panel, 1008)->type);
+    EXPECT_EQ(PN_BUTTON, gadget(panel, 1007)->type);
+}
+
 TEST_F(Menus, AScaledPanelScalesItsPalettes)
 {
     Form *panel = menu(1, 1, "panel.mnu");

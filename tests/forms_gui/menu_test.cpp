@@ -701,6 +701,37 @@ TEST_F(MenuSystem, TheLastPressedButtonIsPoppedUpWhenAnotherMenuIsPressed)
     EXPECT_EQ(PN_SUCCESS, MS_pop_up_last_button());
 }
 
+TEST_F(MenuSystem, MenusOfKinds4And5GoWithTheStandardOnes)
+{
+    Standard s = init("", false);
+    ASSERT_TRUE(s.bar);
+    Form *four = menu(4, 14, "pocket.mnu", rec_notify), *five = menu(5, 15, "bar.mnu", rec_notify);
+    Form *three = menu(3, 13, "bar.mnu", rec_notify);
+    ASSERT_TRUE(four && five && three);
+    MS_display_menus();
+    EXPECT_TRUE(four->displayed && five->displayed);
+    EXPECT_FALSE(three->displayed) << "kind 3 has no part in it";
+    PNg_set_value(five, 11, 1);
+    EXPECT_EQ(PN_SUCCESS, MI_pop_up_button(five, 11)) << "kind 5 is popped up as a panel, without palettes";
+    EXPECT_EQ(0.0, value(five, 11));
+    MS_erase_menus();
+    EXPECT_FALSE(four->displayed || five->displayed || s.bar->displayed);
+    MS_delete_menus();
+    EXPECT_FALSE(alive(four) || alive(five) || alive(s.bar));
+    EXPECT_TRUE(alive(three));
+}
+
+TEST_F(Menus, APanelFileWithAGadget99IsRefused)
+{
+    write_menu("p99.mnu", 120, 60, {{99, 0, 0, 120, 30, "Ninety-nine"}});
+    long blocks = live_blocks();
+    Form *f = nullptr;
+    EXPECT_EQ(PN_LABEL_IN_USE, MIm_new(1, 1, "p99.mnu", nullptr, &f));
+    EXPECT_EQ(nullptr, f);
+    EXPECT_EQ(blocks, live_blocks()) << "the form loaded is deleted again";
+    EXPECT_EQ(PN_SUCCESS, MIm_new(0, 1, "p99.mnu", nullptr, &f)) << "a bar may have one";
+}
+
 TEST_F(MenuSystem, TheMenuMoveRoutinePutsTheBarBesideThePanel)
 {
     Standard s = init("panel.mnu 400 60\nbar.mnu 0 50\n");

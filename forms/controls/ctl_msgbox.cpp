@@ -313,8 +313,10 @@ static int mb_build_and_run(Form *f, volatile int *result, int x, int y, const c
             PNfld_set_attr(f, 16, 0, 15);
             PNfld_set_type(f, 16, 0, 0);
             PNfld_set_num_rows(f, 16, lines.count + 1);
-            for (int i = 0; status == PN_SUCCESS && i < lines.count; i++)
-                status = PNfld_set_default_text(f, 16, i, 0, lines.lines[i], 0);
+            /* One row more than there are lines, as the joined text with
+               its final newline makes. */
+            for (int i = 0; status == PN_SUCCESS && i <= lines.count; i++)
+                status = PNfld_set_default_text(f, 16, i, 0, i < lines.count ? lines.lines[i] : "", 0);
         }
         if (status == PN_SUCCESS)
             status = PNg_activate(f, 16);

@@ -176,11 +176,15 @@ void dlg_modal_loop(Form *form, volatile int *result, int through_forms)
     }
 }
 
-static int mb_measure(const char *text, void *font)
+/* Line widths through one context with the message font selected: a long
+   message has thousands of lines. */
+static int mb_measure(const char *text, void *dc)
 {
-    int w, h;
-    fnt_extent((HFONT)font, text, (int)strlen(text), &w, &h);
-    return w;
+    SIZE size = {0, 0};
+    int n = (int)strlen(text);
+    if (n > 0)
+        GetTextExtentPoint32A((HDC)dc, text, n, &size);
+    return size.cx;
 }
 
 /* A gadget at (xl, yl) to (xh, yh), text gadget, "swiss742b" 15. */
@@ -236,18 +240,21 @@ static int mb_build_and_run(Form *f, volatile int *result, int x, int y, const c
     DlgText joined = {};
     status = mb_break_lines(message, L, &lines);
     int W = 0, H1 = 0;
-    for (int i = 0; status == PN_SUCCESS && i < lines.count; i++) {
-        int w, h;
-        fnt_extent(font->font, lines.lines[i], (int)strlen(lines.lines[i]), &w, &h);
-        if (w > W)
-            W = w;
-        if (h > H1)
-            H1 = h;
-    }
-    if (status == PN_SUCCESS && mode == 3 && lines.count > 1) {
-        int sw, sh;
-        fnt_extent(font->font, " ", 1, &sw, &sh);
-        status = mb_widen(&lines, W, sw, mb_measure, font->font);
+    HDC dc = GetDC(NULL);
+    HGDIOBJ old_font = dc ? SelectObject(dc, font->font) : NULL;
+    if (dc) {
+        TEXTMETRICA tm;
+        if (GetTextMetricsA(dc, &tm))
+            H1 = tm.tmHeight;
+        for (int i = 0; status == PN_SUCCESS && i < lines.count; i++) {
+            int w = mb_measure(lines.lines[i], dc);
+            if (w > W)
+                W = w;
+        }
+        if (status == PN_SUCCESS && mode == 3 && lines.count > 1)
+            status = mb_widen(&lines, W, mb_measure(" ", dc), mb_measure, dc);
+        SelectObject(dc, old_font);
+        ReleaseDC(NULL, dc);
     }
     for (int i = 0; status == PN_SUCCESS && i < lines.count; i++) {
         if (i)

@@ -192,12 +192,25 @@ void dlg_release(void)
     pd_release();
 }
 
-static int sd_char_width(char c, void *font)
+/* Widths of single characters in one font, each measured once: a long
+   message asks for the same few again and again. */
+struct SdWidths {
+    void *font;
+    int width[256];
+    uint8_t known[256];
+};
+
+static int sd_char_width(char c, void *arg)
 {
-    int h, w, lh;
-    char one[2] = {c, 0};
-    PN_calc_text(font, one, 1, &h, &w, &lh);
-    return w;
+    SdWidths *w = (SdWidths *)arg;
+    unsigned char u = (unsigned char)c;
+    if (!w->known[u]) {
+        int h, lh;
+        char one[2] = {c, 0};
+        PN_calc_text(w->font, one, 1, &h, &w->width[u], &lh);
+        w->known[u] = 1;
+    }
+    return w->width[u];
 }
 
 extern "C" int PN_StdDialog(int icon, const char *message, const char *title, int x, int y, int button_set,
@@ -250,7 +263,13 @@ extern "C" int PN_StdDialog(int icon, const char *message, const char *title, in
     fk_border_widths(f, &top, &bottom, &left, &right);
     int icon_w = GetSystemMetrics(SM_CXICON), icon_h = GetSystemMetrics(SM_CYICON);
     int limit = fk_screen_width() - icon_w - left - right - 60;
-    if (sd_wrap(message, limit, sd_char_width, text->font, &sd_text) != PN_SUCCESS)
+    SdWidths *widths = (SdWidths *)fk_alloc(sizeof(SdWidths));
+    if (!widths)
+        return -1;
+    widths->font = text->font;
+    int wrapped = sd_wrap(message, limit, sd_char_width, widths, &sd_text);
+    fk_free(widths);
+    if (wrapped != PN_SUCCESS)
         return -1;
     if (PNg_set_text(f, 201, sd_text.text) != PN_SUCCESS)
         return -1;

@@ -64,7 +64,8 @@ void CALLBACK modal_tick(HWND, UINT, UINT_PTR, DWORD)
 
 // Runs call (which shows a dialog of form label) with act run inside its
 // loop; returns what call returned.
-int run_modal(int label, const std::function<void(Form *)> &act, const std::function<int()> &call)
+int run_modal(int label, const std::function<void(Form *)> &act, const std::function<int()> &call,
+              bool must_show = true)
 {
     Modal m;
     m.label = label;
@@ -78,7 +79,8 @@ int run_modal(int label, const std::function<void(Form *)> &act, const std::func
     while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     EXPECT_FALSE(m.timed_out) << "the dialog's loop did not end by itself";
-    EXPECT_TRUE(m.acted) << "the dialog never showed";
+    if (must_show)
+        EXPECT_TRUE(m.acted) << "the dialog never showed";
     return result;
 }
 
@@ -350,7 +352,10 @@ TEST_F(Dialogs, MessageBoxTooBigForTheScreenScrollsInAField)
         tall += "line " + std::to_string(i) + "\n";
     for (int i = 0; i < 6; i++)
         wide += std::string(100, char('a' + i));
-    Case cases[] = {{"too tall", tall, 40}, {"too wide", wide, 100}};
+    std::string huge;
+    for (int i = 0; huge.size() < 200000; i++)
+        huge += "word" + std::to_string(i) + " ";
+    Case cases[] = {{"too tall", tall, 40}, {"too wide", wide, 100}, {"200000 characters", huge, 60}};
     for (const Case &c : cases) {
         int width = 0, height = 0, rows = 0;
         bool bezel = true, text = true, field = false;
@@ -377,8 +382,9 @@ TEST_F(Dialogs, MessageBoxTooBigForTheScreenScrollsInAField)
         EXPECT_FALSE(text) << c.name;
         EXPECT_LE(width, (int)(0.8 * fk_screen_width())) << c.name;
         EXPECT_LE(height, (int)(0.8 * fk_screen_height()) + 48) << c.name;
-        EXPECT_EQ(row0.c_str(), std::string(c.L == 40 ? "line 0" : std::string(100, 'a'))) << c.name;
-        EXPECT_EQ(rows, c.L == 40 ? 301 : 7) << c.name << ": one row per line and one more";
+        std::vector<std::string> lines = broken(c.message.c_str(), c.L);
+        EXPECT_EQ(row0.c_str(), lines[0]) << c.name;
+        EXPECT_EQ(rows, (int)lines.size() + 1) << c.name << ": one row per line and one more";
     }
 }
 
@@ -387,6 +393,89 @@ TEST_F(Dialogs, EmptyMessageShowsNothing)
     EXPECT_EQ(0, PN_msg_box("Nothing", 0, "", PN_BLACK));
     EXPECT_EQ(0, PN_message_box(0, -1, -1, "Nothing", 0, "", 0, nullptr, 0, "mono821b", 20, 3, 40));
     EXPECT_EQ(fk_lib.displayed_count, 0);
+}
+
+int win32s_ticks;
+bool win32s_seen;
+
+void CALLBACK win32s_tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND box = FindWindowA("#32770", "Plain");
+    if (box && IsWindowVisible(box)) {
+        win32s_seen = true;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    } else if (++win32s_ticks > kModalTicks) {
+        PostQuitMessage(0);
+    }
+}
+
+TEST_F(Dialogs, MessageBoxOnWin32sIsTheSystemsOwn)
+{
+    int saved = fk_lib.platform_kind;
+    fk_lib.platform_kind = FK_PLATFORM_WIN32S;
+    win32s_ticks = 0;
+    win32s_seen = false;
+    // The system's box has a loop of its own: a timer finds it by its title
+    // and answers it, or ends the wait after its bound.
+    UINT_PTR timer = SetTimer(nullptr, 0, 10, win32s_tick);
+    int status = PN_msg_box("Plain", 0, "Shown by the system", PN_BLACK);
+    KillTimer(nullptr, timer);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    fk_lib.platform_kind = saved;
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(win32s_seen) << "the system's message box was shown";
+    EXPECT_LE(win32s_ticks, kModalTicks);
+    EXPECT_EQ(fk_lib.displayed_count, 0) << "no form of the library's own";
+}
+
+TEST_F(Dialogs, MessageBoxIsEnlargedByTheAutoScalingFactors)
+{
+    int plain[2] = {}, scaled[2] = {};
+    auto size_of = [](int *out) {
+        return [out](Form *f) {
+            PNf_get_size(f, &out[0], &out[1]);
+            key(f->window, VK_RETURN);
+        };
+    };
+    run_modal(100, size_of(plain), [] { return PN_msg_box("Scale", 0, "Twice as wide", PN_BLACK); });
+    fk_lib.scale_x = 2.0;
+    fk_lib.scale_y = 1.5;
+    run_modal(100, size_of(scaled), [] { return PN_msg_box("Scale", 0, "Twice as wide", PN_BLACK); });
+    fk_lib.scale_x = fk_lib.scale_y = 1.0;
+    EXPECT_EQ(scaled[0], plain[0] * 2);
+    EXPECT_EQ(scaled[1], (int)(plain[1] * 1.5));
+}
+
+TEST_F(Dialogs, DialogsThatCannotBeMadeSayWhy)
+{
+    // The first allocation fails: the form itself.
+    fk_alloc_fail_after(0);
+    EXPECT_EQ(PN_NO_MEMORY, PN_msg_box("No memory", 0, "Nothing to show", PN_BLACK));
+    fk_alloc_fail_after(0);
+    EXPECT_EQ(-1, PN_StdDialog(0, "No memory", "", 0, 0, 1, 0));
+    fk_alloc_fail_after(0);
+    char answer[16] = "kept";
+    EXPECT_EQ(-1, PN_PromptDialog("No memory", "", 0, 0, answer, 10, 0));
+    EXPECT_STREQ(answer, "kept");
+    fk_alloc_fail_after(-1);
+    EXPECT_EQ(fk_lib.displayed_count, 0);
+    EXPECT_EQ(nullptr, sd_dialog_form());
+    // Later failures, at every allocation the message box makes: a status,
+    // never a hang (a box that shows is answered) and nothing left behind.
+    for (long k = 1; k < 400; k++) {
+        fk_alloc_fail_after(k);
+        int status = run_modal(100, [](Form *f) { key(f->window, VK_RETURN); },
+                               [] { return PN_msg_box("Fail", 0, "Some lines of text\nto break", PN_BLACK); },
+                               false);
+        long left = fk_alloc_fail_after(-1);
+        if (left >= 0) {
+            EXPECT_EQ(status, 0) << "no failure came: the box was shown and answered";
+            break;
+        }
+        EXPECT_TRUE(status == 0 || status == PN_NO_MEMORY) << "after " << k << ": " << status;
+    }
 }
 
 // ---- The standard dialog ------------------------------------------------------------
@@ -531,6 +620,26 @@ TEST_F(Dialogs, StdDialogLayoutIconAndTheKeptForm)
     EXPECT_NE(std::vector<COLORREF>(icon_pixels[0], icon_pixels[0] + 3), std::vector<COLORREF>(question, question + 3))
         << "icon 1 draws another icon";
     // PN_exit (the fixture's) deletes the kept form: no block is left.
+}
+
+TEST_F(Dialogs, StdDialogOfAVeryLongMessageKeepsToTheScreen)
+{
+    std::string message;
+    for (int i = 0; message.size() < 100000; i++)
+        message += (i % 50 ? "text\t" : "\n") + std::to_string(i) + " ";
+    int width = 0, height = 0;
+    size_t shown = 0;
+    int answer = run_modal(100,
+                           [&](Form *f) {
+                               PNf_get_size(f, &width, &height);
+                               shown = text_of(f, 201).size();
+                               key(f->window, VK_RETURN);
+                           },
+                           [&] { return PN_StdDialog(3, message.c_str(), "Long", 0, 0, 2, 0); });
+    EXPECT_EQ(answer, 0);
+    EXPECT_LE(width, fk_screen_width());
+    EXPECT_LE(height, fk_screen_height());
+    EXPECT_GT(shown, message.size()) << "every character is kept, tabs expanded";
 }
 
 TEST_F(Dialogs, StdDialogInsideAWaitingOneIsRefused)

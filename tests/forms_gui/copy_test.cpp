@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "../../forms/field/fld_model.h"
+#include "../forms/form_builder.h"
+#include "../forms/reader_fixtures.h"
 
 namespace {
 
@@ -212,6 +214,37 @@ TEST_F(Copy, ButtonWithChosenLabelShowsAWindowOfItsOwn)
     char caption[32] = "";
     PNg_get_text(f, 13, caption);
     EXPECT_STREQ(caption, "Eleven");
+}
+
+TEST_F(Copy, SymbolCopyKeepsItsPictureAfterTheSourceGoes)
+{
+    SymbolFile file;
+    file.symbols.push_back({3, {"#####", "#...#", "#...#", "#####"}});
+    std::string path = write_temp_file(file.write(), "copied.sym");
+    ASSERT_FALSE(path.empty());
+    add(f, PN_SYM, 11, 10, 10, 40, 40);
+    Gadget *g = gadget(f, 11);
+    g->off_colour = g->on_colour = PN_BLACK;
+    g->symbol_x_scale = g->symbol_y_scale = 1.0;
+    ASSERT_EQ(PN_SUCCESS, PNg_set_off_symbol_index(f, 11, 3));
+    ASSERT_EQ(PN_SUCCESS, PNg_set_symbol_file(f, 11, path.c_str()));
+    ASSERT_NE(g->off_image.glyph_bits, nullptr);
+    int label = 0;
+    ASSERT_EQ(PN_SUCCESS, PNg_copy(f, 11, &label, 1));
+    Gadget *c = gadget(f, label);
+    ASSERT_NE(c->off_image.glyph_bits, nullptr) << "the copy loads its own picture";
+    EXPECT_NE(c->off_image.glyph_bits, gadget(f, 11)->off_image.glyph_bits);
+    ASSERT_EQ(PN_SUCCESS, PNg_delete(f, 11));
+    PNg_set_location(f, label, 100, 10);
+    ASSERT_EQ(PN_SUCCESS, PNf_display(f));
+    pump();
+    Capture pic = capture_client(f->window);
+    EXPECT_EQ(pic.at(100, 10), fk_translate_color(PN_BLACK)) << "the copy's symbol is drawn";
+    EXPECT_NE(pic.at(10, 10), fk_translate_color(PN_BLACK)) << "the source's place is empty";
+    char name[MAX_PATH] = "";
+    float size = 0;
+    PNg_get_font(f, label, name, &size);
+    EXPECT_EQ(std::string(name), path) << "a symbol gadget's file name is its own copy";
 }
 
 TEST_F(Copy, LabelsAndHandles)

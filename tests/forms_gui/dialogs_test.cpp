@@ -266,6 +266,7 @@ TEST_F(Dialogs, MessageBoxEndsWithOkEnterEscapeAndClose)
         {"Enter", [](Form *f) { key(f->window, VK_RETURN); }},
         {"Escape", [](Form *f) { key(f->window, VK_ESCAPE); }},
         {"closed", [](Form *f) { PostMessageA(f->window, WM_CLOSE, 0, 0); }},
+        {"closed from the system menu", [](Form *f) { syscommand(f->window, SC_CLOSE); }},
     };
     for (const Case &c : cases) {
         recorder.clear();

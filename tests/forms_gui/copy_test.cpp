@@ -68,8 +68,9 @@ protected:
 // Strings and blocks that two gadgets must not share.
 void expect_not_shared(const char *what, const void *a, const void *b)
 {
-    if (a && b && a != (const void *)fk_empty)
+    if (a && b && a != (const void *)fk_empty) {
         EXPECT_NE(a, b) << what << " is shared";
+    }
 }
 
 TEST_F(Copy, EveryTypeGivesAnIndependentCopy)
@@ -164,9 +165,10 @@ TEST_F(Copy, EveryTypeGivesAnIndependentCopy)
         if (type == PN_FIELD)
             PNfld_set_text(f, src, 1, 0, "changed", 0);
         ASSERT_EQ(PN_SUCCESS, PNg_delete(f, src));
-        if (has_text)
+        if (has_text) {
             EXPECT_EQ(text(copy), type == PN_FIELD ? "default" : "source")
                 << "a field copy is reset to its defaults";
+        }
         EXPECT_EQ(help(copy), "help");
         if (type == PN_FIELD) {
             char s[64] = "";
@@ -190,8 +192,9 @@ TEST_F(Copy, EveryTypeGivesAnIndependentCopy)
             EXPECT_STREQ(n->list_items[0].text, "native item");
             EXPECT_STREQ(n->format, "%s");
         }
-        if (type != PN_GROUP)
+        if (type != PN_GROUP) {
             ASSERT_EQ(PN_SUCCESS, PNg_delete(f, copy));
+        }
     }
     // The fixture's PN_exit finds no block left behind.
 }

@@ -79,8 +79,9 @@ int run_modal(int label, const std::function<void(Form *)> &act, const std::func
     while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     EXPECT_FALSE(m.timed_out) << "the dialog's loop did not end by itself";
-    if (must_show)
+    if (must_show) {
         EXPECT_TRUE(m.acted) << "the dialog never showed";
+    }
     return result;
 }
 
@@ -195,8 +196,9 @@ TEST(MessageLines, WideningAddsSpacesToGapsWhileBelowTheWidest)
         DlgLines lines = {};
         int widest = 0;
         for (const std::string &s : c.in) {
-            if (lines.count == lines.capacity)
+            if (lines.count == lines.capacity) {
                 ASSERT_EQ(PN_SUCCESS, fk_grow(&lines.lines, &lines.capacity, lines.count, 4));
+            }
             lines.lines[lines.count++] = fk_strdup(s.c_str());
             widest = std::max(widest, 10 * (int)s.size());
         }

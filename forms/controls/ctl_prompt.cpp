@@ -158,6 +158,9 @@ static int pd_build_and_run(Form *f, PdState *state, const char *prompt, const c
         return status;
     PNf_set_size(f, Wd, Hd);
     PNf_set_orig_size(f, Wd, Hd);
+    /* Once more: while the form was as big as the screen, keeping it on
+       the screen moved it to the corner. */
+    PNf_set_location(f, x, y);
     PNf_SetDefaultButton(f, default_is_cancel ? 4 : 1);
     if (fk_lib.scale_x != 1.0 || fk_lib.scale_y != 1.0) {
         int sw = fk_clamp_int(Wd * fk_lib.scale_x), sh = fk_clamp_int(Hd * fk_lib.scale_y);

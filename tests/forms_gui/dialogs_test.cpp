@@ -645,6 +645,46 @@ TEST_F(Dialogs, StdDialogOfAVeryLongMessageKeepsToTheScreen)
     EXPECT_GT(shown, message.size()) << "every character is kept, tabs expanded";
 }
 
+TEST_F(Dialogs, PlacedWhereAskedElseCentred)
+{
+    struct Case {
+        const char *name;
+        int label;
+        std::function<int()> show;
+        int x, y;               // -1: centred
+    } cases[] = {
+        {"message box centred", 100, [] { return PN_msg_box("At", 0, "Centred", PN_BLACK); }, -1, -1},
+        {"message box placed", 100,
+         [] { return PN_message_box(0, 120, 90, "At", 0, "", 0, "Placed", PN_BLACK, "mono821b", 20, 3, 40); }, 120,
+         90},
+        {"standard dialog centred", 100, [] { return PN_StdDialog(0, "Centred", "At", 0, -5, 1, 0); }, -1, -1},
+        {"standard dialog placed", 100, [] { return PN_StdDialog(0, "Placed", "At", 130, 70, 1, 0); }, 130, 70},
+        {"prompt dialog placed", 999,
+         [] {
+             char answer[8] = "";
+             return PN_PromptDialog("At", "At", 140, 80, answer, 5, 0);
+         },
+         140, 80},
+    };
+    for (const Case &c : cases) {
+        int x = 0, y = 0, w = 0, h = 0, top = 0, bottom = 0, left = 0, right = 0;
+        bool std_dialog = strncmp(c.name, "standard", 8) == 0;
+        run_modal(c.label,
+                  [&](Form *f) {
+                      PNf_get_location(f, &x, &y);
+                      PNf_get_size(f, &w, &h);
+                      fk_border_widths(f, &top, &bottom, &left, &right);
+                      key(f->window, VK_ESCAPE);
+                  },
+                  c.show);
+        // The standard dialog centres in the screen less the borders.
+        int sw = fk_screen_width() - (std_dialog ? left + right : 0);
+        int sh = fk_screen_height() - (std_dialog ? top + bottom : 0);
+        EXPECT_EQ(x, c.x < 0 ? (sw - w) / 2 : c.x) << c.name;
+        EXPECT_EQ(y, c.y < 0 ? (sh - h) / 2 : c.y) << c.name;
+    }
+}
+
 TEST_F(Dialogs, StdDialogInsideAWaitingOneIsRefused)
 {
     int inner = 0;

@@ -5372,6 +5372,294 @@ PN_API int MS_get_startup_file(char *buffer);
 
 /** @} */
 
+/* ---- Message boxes and dialogs ------------------------------------------------ */
+/** @defgroup dialogs Message boxes and dialogs
+ * Ready-made modal dialogs, each an ordinary form made at run time without a
+ * form file and shown on top of all windows.  Each call runs a message loop
+ * of its own until the user answers; the application's other forms go on
+ * receiving their messages meanwhile.  The button captions come from the
+ * library's string table.
+ * @{ */
+
+/**
+ * Shows a message in a framed panel with an OK button and waits until it is
+ * answered (OK, Enter, Escape or closing the window).  The message is broken
+ * into lines of at most @p line_length characters (at newlines, else before
+ * the last space or hyphen); with display mode 3 every line but the last is
+ * widened to the widest one by spaces between words.  A message too big for
+ * 80 % of the screen is shown in a scrolling read-only field instead.  On the
+ * Win32s platform kind the system's own message box is shown.
+ *
+ * @param[in] screen not used
+ * @param[in] x left edge on the screen; below 0: centred
+ * @param[in] y top edge on the screen; below 0: centred
+ * @param[in] title title bar text (NULL or empty: none)
+ * @param[in] title_color not used
+ * @param[in] title_font not used
+ * @param[in] title_size not used
+ * @param[in] message the message (newlines break lines)
+ * @param[in] message_color colour code of the message text
+ * @param[in] message_font font name of the message text
+ * @param[in] message_size point size of the message text
+ * @param[in] display_mode justification of the lines (3: full)
+ * @param[in] line_length characters per line, 1 to 100 (others: 40)
+ *
+ * @return 0 once answered, also for an empty message (nothing is shown);
+ *         PN_NO_MEMORY or the status of the form's creation when it could
+ *         not be shown.
+ */
+PN_API int PN_message_box(int screen, int x, int y, const char *title, int title_color, const char *title_font,
+                          double title_size, const char *message, int message_color, const char *message_font,
+                          double message_size, int display_mode, int line_length);
+
+/**
+ * The same as PN_message_box().
+ *
+ * @param[in] screen not used
+ * @param[in] x left edge on the screen; below 0: centred
+ * @param[in] y top edge on the screen; below 0: centred
+ * @param[in] title title bar text (NULL or empty: none)
+ * @param[in] title_color not used
+ * @param[in] title_font not used
+ * @param[in] title_size not used
+ * @param[in] message the message
+ * @param[in] message_color colour code of the message text
+ * @param[in] message_font font name of the message text
+ * @param[in] message_size point size of the message text
+ * @param[in] display_mode justification of the lines (3: full)
+ * @param[in] line_length characters per line, 1 to 100 (others: 40)
+ *
+ * @return as PN_message_box().
+ */
+PN_API int PN_message_box2(int screen, int x, int y, const char *title, int title_color, const char *title_font,
+                           double title_size, const char *message, int message_color, const char *message_font,
+                           double message_size, int display_mode, int line_length);
+
+/**
+ * A centred, fully justified message box of lines of at most 40 characters
+ * in "mono821b" at 20 points (PN_message_box()).
+ *
+ * @param[in] title title bar text
+ * @param[in] title_color not used
+ * @param[in] message the message
+ * @param[in] message_color colour code of the message text
+ *
+ * @return as PN_message_box().
+ */
+PN_API int PN_msg_box(const char *title, int title_color, const char *message, int message_color);
+
+/**
+ * The same as PN_msg_box(), through PN_message_box2().
+ *
+ * @param[in] title title bar text
+ * @param[in] title_color not used
+ * @param[in] message the message
+ * @param[in] message_color colour code of the message text
+ *
+ * @return as PN_message_box().
+ */
+PN_API int PN_msg_box2(const char *title, int title_color, const char *message, int message_color);
+
+/**
+ * Asks for one line of text: a prompt, a text field holding the buffer's
+ * text, and OK and Cancel buttons.  With OK the answer replaces the buffer's
+ * text; it is cut to the buffer's text as it came in or to
+ * @p visible_characters, whichever is longer, so that it never runs past a
+ * buffer made for either.
+ *
+ * @param[in] prompt the prompt above the field
+ * @param[in] title title bar text
+ * @param[in] x left edge on the screen
+ * @param[in] y top edge on the screen
+ * @param[in,out] answer the text shown first; the answer after OK
+ * @param[in] visible_characters characters the field shows
+ * @param[in] default_is_cancel not 0: Enter means Cancel
+ *
+ * @return 0 for OK, 1 for Cancel (the buffer is left as it was), -1 when
+ *         the dialog could not be made.
+ */
+PN_API int PN_PromptDialog(const char *prompt, const char *title, int x, int y, char *answer, int visible_characters,
+                           int default_is_cancel);
+
+/**
+ * Shows an icon, a message and one to three buttons and waits for a button.
+ * Long lines are wrapped to the screen; a message with a tab is shown in a
+ * fixed-pitch font with tabs every 8 columns.  The dialog's form is made at
+ * the first call and kept until PN_exit().
+ *
+ * @param[in] icon 0 question, 1 stop, 2 exclamation, 3 information (others: 0)
+ * @param[in] message the message
+ * @param[in] title title bar text
+ * @param[in] x left edge on the screen; 0 or below: centred
+ * @param[in] y top edge on the screen; 0 or below: centred
+ * @param[in] button_set 0 Abort, Retry, Ignore; 2 OK, Cancel; 3 Retry,
+ *            Cancel; 4 Yes, No; 5 Yes, No, Cancel; any other OK
+ * @param[in] default_choice 0 the first button, 1 the second (the first when
+ *            there is one), 2 the third (as 1 with fewer than three)
+ *
+ * @return the button's number: 0 OK, 1 Cancel, 2 Abort, 3 Ignore, 4 Retry,
+ *         5 Yes, 6 No; -1 when the dialog could not be made or a standard
+ *         dialog is already waiting.
+ */
+PN_API int PN_StdDialog(int icon, const char *message, const char *title, int x, int y, int button_set,
+                        int default_choice);
+
+/** @} */
+
+/* ---- Gadget copy, system colours and help texts ----------------------------- */
+/** @defgroup copying Gadget copy, system colours and help texts
+ * Copies of gadgets within their form, the window system's colours for
+ * gadgets and forms, the help topic and command strings of gadgets, and
+ * placing a form relative to another.
+ * @{ */
+
+/**
+ * Copies a gadget within its form, into the root group.  The copy owns
+ * copies of everything the gadget owns (texts, rows, lists, columns, image
+ * names and bitmap data) and shares no window with it.  The new label is not
+ * checked: with @p choose 0 the caller must pass a free one.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget to copy
+ * @param[in,out] new_label the copy's label; with @p choose not 0, set to
+ *                the form's next free label
+ * @param[in] choose not 0: the library chooses the label
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p new_label is NULL.
+ * @retval PN_NO_MEMORY The copy could not be made; nothing changed.
+ */
+PN_API int PNg_copy(Form *form, int label, int *new_label, int choose);
+
+/**
+ * Gives a gadget (each member of a group) the window system's colours by its
+ * type: buttons, toggles, sliders and dials button text (code 20); fields and
+ * multi-column fields window text on highlight (33, 23); checklists, texts,
+ * group boxes and symbols window text (33); lines and rectangles the window
+ * frame (32); gauges white on blue; scroll bars the scroll bar colour (30).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
+PN_API int PNg_convert_to_system_colors(Form *form, int label);
+
+/**
+ * Gives a form the button face colour (Windows 95 platform kind) or the
+ * window colour, and every gadget the window system's colours
+ * (PNg_convert_to_system_colors()).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
+PN_API int PNf_convert_to_system_colors(Form *form);
+
+/**
+ * Sets a gadget's help topic.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[in] text the help topic (copied; NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_NO_MEMORY The copy could not be made; the old text stays.
+ */
+PN_API int PNg_set_help_topic(Form *form, int label, const char *text);
+
+/**
+ * Sets a gadget's command string.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[in] text the command (copied; NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_NO_MEMORY The copy could not be made; the old text stays.
+ */
+PN_API int PNg_set_command(Form *form, int label, const char *text);
+
+/**
+ * Reports a gadget's help topic ("" when none).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[out] text the help topic; room for PNg_get_help_topic_length() bytes
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p text is NULL.
+ */
+PN_API int PNg_get_help_topic(Form *form, int label, char *text);
+
+/**
+ * Reports a gadget's command string ("" when none).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[out] text the command; room for PNg_get_command_length() bytes
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p text is NULL.
+ */
+PN_API int PNg_get_command(Form *form, int label, char *text);
+
+/**
+ * Reports the bytes a gadget's help topic needs, its terminator included.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[out] length its length plus 1 (1 when none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
+PN_API int PNg_get_help_topic_length(Form *form, int label, int *length);
+
+/**
+ * Reports the bytes a gadget's command string needs, its terminator
+ * included.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[out] length its length plus 1 (1 when none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
+PN_API int PNg_get_command_length(Form *form, int label, int *length);
+
+/**
+ * Places a form at another form's location moved by (@p dx, @p dy).
+ *
+ * @param[in] form the form to move
+ * @param[in] dx horizontal distance from the other form's left edge
+ * @param[in] dy vertical distance from the other form's top edge
+ * @param[in] other the form it is placed against
+ *
+ * @retval PN_SUCCESS Always, whether or not the form could be moved.
+ */
+PN_API int PNf_set_rel_location(Form *form, int dx, int dy, Form *other);
+
+/** @} */
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,6 +5,7 @@
 #include "fk_core.h"
 #include "../controls/ctl_draw.h"
 #include "../controls/ctl_press.h"
+#include "../controls/ctl_dialogs.h"
 
 void fld_init(Gadget *g);
 int fld_activate(Gadget *g);
@@ -88,6 +89,7 @@ FkTypeSteps *fk_type_steps(int type)
 FkLibrarySteps fk_library_steps = {
     .load_font_map = fnt_load_map,
     .free_fonts = fnt_free_all,
+    .release_dialogs = dlg_release,
     .make_gadget_font = fnt_make_gadget_font,
     .load_collapse_symbol = sym_load_collapse,
     .free_collapse_symbol = sym_free_collapse,

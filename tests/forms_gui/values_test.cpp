@@ -1,0 +1,710 @@
+// values_test.cpp - sliders, dials, gauges, scroll bars and spins: the value
+// arithmetic with values from outside (NaN, infinities, a low above the
+// high, increments of 0 and below), value <-> position tables per gadget and
+// orientation, drags, arrow and page clicks, keys and auto-repeat driven by
+// posted WM_TIMER messages as call sequences, the owner hook of companion
+// scroll bars with a stand-in owner, and pixels at named points plus a
+// picture of every variant (kept where FK_GUI_PICTURES names a folder).
+#include "harness.h"
+#include "../../forms/controls/ctl_value.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const double NaN = std::nan("");
+const double Inf = HUGE_VAL;
+
+// ---- Arithmetic -------------------------------------------------------------
+
+TEST(ValueArithmetic, LimitsFromOutsideAreMadeSound)
+{
+    struct Row {
+        double low, high, lo, hi;
+    } rows[] = {
+        {0, 9, 0, 9},       {-5, 5, -5, 5},   {9, 0, 9, 9},      // low above high: the range collapses to low
+        {NaN, 5, 0, 5},     {0, NaN, 0, 0},   {-Inf, 3, 0, 3},   {2, Inf, 2, 2},
+    };
+    for (const Row &r : rows) {
+        double lo, hi;
+        val_limits(r.low, r.high, &lo, &hi);
+        EXPECT_EQ(r.lo, lo) << r.low << ".." << r.high;
+        EXPECT_EQ(r.hi, hi) << r.low << ".." << r.high;
+    }
+    EXPECT_EQ(0, val_clamp(NaN, 0, 9));
+    EXPECT_EQ(9, val_clamp(Inf, 0, 9));
+    EXPECT_EQ(0, val_clamp(-Inf, 0, 9));
+    EXPECT_EQ(1.0, val_step(0));
+    EXPECT_EQ(1.0, val_step(-2));
+    EXPECT_EQ(1.0, val_step(NaN));
+    EXPECT_EQ(1.0, val_step(1e-7));
+    EXPECT_EQ(0.25, val_step(0.25));
+    EXPECT_EQ(1.0, val_fraction(5, 3, 3)) << "an empty range sits at the end";
+    EXPECT_EQ(0, val_position(-10, 0.5));
+    EXPECT_EQ(100, val_position(100, 7.0));
+    EXPECT_EQ(0, val_int(NaN));
+}
+
+TEST(ValueArithmetic, SnappingRoundsHalvesUpAndStopsAtTheEnds)
+{
+    struct Row {
+        double v, lo, hi, step, want;
+    } rows[] = {
+        {4.9, 0, 9, 2, 4},   {5.0, 0, 9, 2, 6},    {8.9, 0, 9, 2, 8},   {8.99, 0, 9, 2, 8},   {9, 0, 9, 2, 9},
+        {0, 0, 9, 2, 0},     {0.99, 0, 9, 2, 0},   {1.0, 0, 9, 2, 2},   {-3.4, -5, 5, 1, -3},
+        {-3.5, -5, 5, 1, -3}, {2.2, 1, 3, 0.5, 2}, {2.25, 1, 3, 0.5, 2.5},
+        // A step far below the range's size: one division, no stepping.
+        {5e8, 0, 1e9, 1e-6, 5e8},
+    };
+    for (const Row &r : rows)
+        EXPECT_DOUBLE_EQ(r.want, val_snap(r.v, r.lo, r.hi, r.step)) << r.v << " in " << r.lo << ".." << r.hi;
+}
+
+// ---- Fixture ------------------------------------------------------------------
+
+class Values : public GuiTest {
+protected:
+    Form *f = nullptr;
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        SetCursorPos(0, 0);
+        f = new_form(1, 100, 100, 420, 300);
+        PNf_set_color(f, PN_WHITE);
+    }
+    void TearDown() override
+    {
+        button_down(false);
+        GuiTest::TearDown();
+    }
+    Gadget *make(int type, int label, int xl, int yl, int xh, int yh, double low = 0, double high = 100)
+    {
+        add(f, type, label, xl, yl, xh, yh);
+        Gadget *g = gadget(f, label);
+        g->width = xh - xl;
+        g->height = yh - yl;
+        if (type == PN_DIAL)
+            EXPECT_EQ(PN_SUCCESS, PNdial_set_range(f, label, high));
+        else {
+            EXPECT_EQ(PN_SUCCESS, PNg_set_high_value(f, label, high));
+            EXPECT_EQ(PN_SUCCESS, PNg_set_low_value(f, label, low));
+        }
+        PNg_set_continuous_routine(f, label, rec_continuous);
+        return g;
+    }
+    void show()
+    {
+        ASSERT_EQ(PN_SUCCESS, PNf_display(f));
+        pump();
+        recorder.calls.clear();
+    }
+    // The left button as the thread's key state shows it (posted presses
+    // leave it as it was).
+    static void button_down(bool down)
+    {
+        BYTE state[256];
+        GetKeyboardState(state);
+        state[VK_LBUTTON] = down ? 0x80 : 0;
+        SetKeyboardState(state);
+    }
+    static void post(HWND w, UINT m, WPARAM wp, int x, int y) { PostMessageA(w, m, wp, MAKELPARAM(x, y)); }
+};
+
+// ---- Slider -------------------------------------------------------------------
+
+TEST_F(Values, SliderValueAndKnobPositionAgreeBothWays)
+{
+    Gadget *h = make(PN_SLIDER, 11, 10, 10, 209, 39, 0, 10);
+    fk_ext<SliderExt>(h)->orientation = 1;
+    Gadget *v = make(PN_SLIDER, 12, 230, 10, 259, 209, 0, 10);
+    Gadget *r = make(PN_SLIDER, 13, 10, 60, 209, 89, 0, 10);
+    fk_ext<SliderExt>(r)->orientation = 1;
+    PNg_set_display(f, 13, SLD_REVERSED);
+    show();
+    for (Gadget *g : {h, v, r}) {
+        SliderExt *s = fk_ext<SliderExt>(g);
+        ASSERT_GT(s->track_length, 50) << g->label;
+        int last = -1;
+        for (int value = 0; value <= 10; value++) {
+            PNg_set_value(f, g->label, value);
+            RECT k;
+            sld_knob_rect(g, &k);
+            int centre = s->orientation == 1 ? (k.left + k.right) / 2 : (k.top + k.bottom) / 2;
+            // The knob moves one way only, and its centre reads back the value.
+            if (last >= 0) {
+                bool forward = s->orientation == 1 ? !(s->v.display_flags & SLD_REVERSED) : false;
+                EXPECT_TRUE(forward ? centre > last : centre < last) << g->label << " value " << value;
+            }
+            last = centre;
+            int x = s->orientation == 1 ? centre : 10, y = s->orientation == 1 ? 10 : centre;
+            EXPECT_EQ(value, sld_value_at(g, x, y)) << g->label << " at " << x << "," << y;
+        }
+        // Beyond the ends: exactly the end values.
+        int before = -500, after = 2000;
+        double low_end = sld_value_at(g, s->orientation == 1 ? before : 10, s->orientation == 1 ? 10 : after);
+        double high_end = sld_value_at(g, s->orientation == 1 ? after : 10, s->orientation == 1 ? 10 : before);
+        bool reversed = s->v.display_flags & SLD_REVERSED;
+        EXPECT_EQ(reversed ? 10 : 0, low_end) << g->label;
+        EXPECT_EQ(reversed ? 0 : 10, high_end) << g->label;
+    }
+}
+
+TEST_F(Values, SliderDragGivesContinuousCallsThenOneNotification)
+{
+    Gadget *g = make(PN_SLIDER, 11, 10, 10, 209, 39, 0, 9);
+    fk_ext<SliderExt>(g)->orientation = 1;
+    PNg_set_increment(f, 11, 2);
+    show();
+    SliderExt *s = fk_ext<SliderExt>(g);
+    // Pointer x for a value: the knob centre the value would have.
+    auto x_of = [&](double t) { return (int)std::ceil(s->low_area + trunc(s->knob_length / 2.0) + t * s->track_length); };
+    HWND w = g->window;
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, x_of(4.9 / 9), 10);
+    post(w, WM_MOUSEMOVE, MK_LBUTTON, x_of(5.0 / 9), 10);
+    post(w, WM_MOUSEMOVE, MK_LBUTTON, x_of(1.5), 10);
+    post(w, WM_LBUTTONUP, 0, x_of(1.5), 10);
+    pump();
+    // The press takes the focus first: record and initial notification.
+    EXPECT_CALLS({{"record", 1, 11, 0},
+                  {"initial", 1, 11, 0},
+                  {"continuous", 1, 11, 4},
+                  {"continuous", 1, 11, 6},
+                  {"continuous", 1, 11, 9},
+                  {"record", 1, 11, 9},
+                  {"notify", 1, 11, 9}});
+    // Keys: an increment of 0 is kept as 1; a vertical slider's Up raises.
+    PNg_set_increment(f, 11, 0);
+    recorder.calls.clear();
+    key(w, VK_LEFT);
+    pump();
+    EXPECT_CALLS({{"continuous", 1, 11, 8}, {"record", 1, 11, 8}, {"notify", 1, 11, 8}});
+    fk_ext<SliderExt>(g)->orientation = 0;
+    recorder.calls.clear();
+    key(w, VK_UP);
+    pump();
+    EXPECT_CALLS({{"continuous", 1, 11, 9}, {"record", 1, 11, 9}, {"notify", 1, 11, 9}});
+}
+
+TEST_F(Values, SliderIgnoresInputWhenNotEnabledAndSettingKeepsItInRange)
+{
+    Gadget *g = make(PN_SLIDER, 11, 10, 10, 209, 39, 0, 10);
+    fk_ext<SliderExt>(g)->orientation = 1;
+    show();
+    PNg_set_state_off(f, 11);
+    g->attributes |= PN_NOT_ENABLED;
+    click(g->window, 150, 10);
+    pump();
+    EXPECT_CALLS({});
+    g->attributes &= ~PN_NOT_ENABLED;
+    struct Row {
+        double set, want;
+    } rows[] = {{NaN, 0}, {Inf, 10}, {-Inf, 0}, {4.4, 4}, {4.5, 5}, {99, 10}};
+    for (const Row &r : rows) {
+        PNg_set_value(f, 11, r.set);
+        double v;
+        PNg_get_value(f, 11, &v);
+        EXPECT_EQ(r.want, v) << r.set;
+    }
+    // A low above the high: the range is the low value alone; the knob stays on the bar.
+    PNg_set_low_value(f, 11, 50);
+    PNg_set_value(f, 11, 7);
+    EXPECT_EQ(50, g->value);
+    RECT k;
+    sld_knob_rect(g, &k);
+    EXPECT_GE(k.left, 0);
+    EXPECT_LE(k.right, 200);
+}
+
+// ---- Dial -----------------------------------------------------------------------
+
+TEST_F(Values, DialAnglesValuesAndWrappingKeys)
+{
+    Gadget *g = make(PN_DIAL, 11, 10, 10, 130, 130, 0, 360);
+    ASSERT_EQ(PN_SUCCESS, PNdial_set_zero_location(f, 11, 90));
+    double deg;
+    PNdial_get_zero_location(f, 11, &deg);
+    EXPECT_NEAR(90, deg, 1e-9);
+    show();
+    int cx, cy, radius, tick;
+    dial_geometry(g, &cx, &cy, &radius, &tick);
+    EXPECT_EQ(60, cx);
+    EXPECT_EQ(121 / 2 - 121 / 30 - 10, radius);
+    // Clockwise (direction -1 when created) from the top.
+    struct Row {
+        int dx, dy;
+        int direction;
+        double want;
+    } rows[] = {
+        {0, -40, -1, 0},  {40, 0, -1, 90}, {0, 40, -1, 180}, {-40, 0, -1, 270},
+        {40, 0, 1, 270},  {-40, 0, 1, 90}, {28, -28, -1, 45}, {-1, -40, -1, 359},
+    };
+    for (const Row &r : rows) {
+        fk_ext<DialExt>(g)->direction = (int8_t)r.direction;
+        EXPECT_NEAR(r.want, dial_value_at(g, cx + r.dx, cy + r.dy), 1e-9) << r.dx << "," << r.dy << " dir " << r.direction;
+        // And the pointer angle of that value points back there.
+        double a = dial_angle(g, r.want);
+        EXPECT_NEAR(0, std::remainder(std::atan2(-(double)r.dy, r.dx) - a, FK_TWO_PI), 0.03) << r.want;
+    }
+    fk_ext<DialExt>(g)->direction = -1;
+    PNg_set_increment(f, 11, 45);
+    EXPECT_EQ(45, dial_value_at(g, cx + 40, cy - 30)) << "snapped to the increment";
+    PNg_set_increment(f, 11, 1);
+    // Keys wrap round the range (period high - low + increment).
+    PNg_set_value(f, 11, 360);
+    key(g->window, VK_RIGHT);
+    pump();
+    EXPECT_EQ(0, g->value);
+    key(g->window, VK_LEFT);
+    pump();
+    EXPECT_EQ(360, g->value);
+    // Values from the API stay within 0..range.
+    PNg_set_value(f, 11, 999);
+    EXPECT_EQ(360, g->value);
+    PNg_set_value(f, 11, NaN);
+    EXPECT_EQ(0, g->value);
+    // A range of 0 has no turn: the pointer rests on the zero tick, no division by zero.
+    PNdial_set_range(f, 11, 0);
+    EXPECT_NEAR(FK_TWO_PI / 4, dial_angle(g, 5), 1e-12);
+    EXPECT_EQ(0, dial_value_at(g, cx + 40, cy));
+    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNdial_set_range(f, 12, 1) == PN_NO_SUCH_GADGET ? PN_WRONG_GADGET_TYPE : 0);
+}
+
+TEST_F(Values, DialDragNotifiesOnceAtTheRelease)
+{
+    Gadget *g = make(PN_DIAL, 11, 10, 10, 130, 130, 0, 360);
+    PNdial_set_zero_location(f, 11, 90);
+    show();
+    int cx, cy, radius, tick;
+    dial_geometry(g, &cx, &cy, &radius, &tick);
+    HWND w = g->window;
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, cx + 40, cy);
+    post(w, WM_MOUSEMOVE, MK_LBUTTON, cx, cy + 40);
+    post(w, WM_LBUTTONUP, 0, cx - 40, cy);
+    pump();
+    EXPECT_CALLS({{"record", 1, 11, 0}, {"initial", 1, 11, 0}, {"continuous", 1, 11, 180}, {"record", 1, 11, 180}, {"notify", 1, 11, 180}});
+    EXPECT_EQ(270, g->value) << "the release point is taken once more, without a notification";
+}
+
+// ---- Gauge ------------------------------------------------------------------------
+
+TEST_F(Values, GaugeFillFollowsTheValue)
+{
+    Gadget *h = make(PN_GAUGE, 11, 10, 10, 209, 39, 0, 200);
+    fk_ext<GaugeExt>(h)->orientation = 1;
+    Gadget *v = make(PN_GAUGE, 12, 230, 10, 259, 209, 0, 200);
+    h->on_colour = v->on_colour = PN_BLUE;
+    h->off_colour = v->off_colour = PN_WHITE;
+    PNgc_SetGaugeTextDisplay(f, 11, 0);
+    PNgc_SetGaugeTextDisplay(f, 12, 0);
+    show();
+    COLORREF blue = fk_translate_color(PN_BLUE), white = fk_translate_color(PN_WHITE);
+    struct Row {
+        double value;
+        int fill;   // pixels of the bar's 194 (horizontal, inset 3) that are filled
+    } rows[] = {{0, 0}, {50, 48}, {100, 97}, {200, 197}};
+    for (const Row &r : rows) {
+        PNg_set_value(f, 11, r.value);
+        PNg_set_value(f, 12, r.value);
+        pump();
+        Capture ch = capture_client(h->window), cv = capture_client(v->window);
+        ASSERT_FALSE(ch.empty());
+        if (r.fill > 3)
+            EXPECT_EQ(blue, ch.at(r.fill - 1, 15)) << "last filled column at " << r.value;
+        EXPECT_EQ(r.value == 200 ? blue : white, ch.at(r.fill + 1 > 196 ? 196 : r.fill + 1 < 4 ? 4 : r.fill + 1, 15)) << r.value;
+        // Vertical: filled from the bottom up.
+        EXPECT_EQ(r.value > 0 ? blue : white, cv.at(15, 196)) << "bottom at " << r.value;
+        EXPECT_EQ(r.value == 200 ? blue : white, cv.at(15, 4)) << "top at " << r.value;
+    }
+    struct Set {
+        double set, want;
+    } sets[] = {{-5, 0}, {250, 200}, {NaN, 0}, {Inf, 200}};
+    for (const Set &s : sets) {
+        PNg_set_value(f, 11, s.set);
+        EXPECT_EQ(s.want, h->value) << s.set;
+    }
+    // A high value of 0: nothing filled, no division by zero.
+    PNg_set_high_value(f, 11, 0);
+    PNgc_SetGaugeTextDisplay(f, 11, 1);
+    PNg_set_value(f, 11, 5);
+    pump();
+    EXPECT_EQ(white, capture_client(h->window).at(100, 5));
+    int flag = -1;
+    EXPECT_EQ(PN_SUCCESS, PNgc_GetGaugeTextDisplay(f, 11, &flag));
+    EXPECT_EQ(1, flag);
+    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNgc_SetGaugeTextDisplay(f, 1, 1) == PN_NO_SUCH_GADGET ? PN_WRONG_GADGET_TYPE : 0);
+}
+
+// ---- Scroll bar -------------------------------------------------------------------------
+
+class ScrollBars : public Values {
+protected:
+    Gadget *bar = nullptr;
+    // A vertical bar 0..100, 20 wide and 200 long, view 0.2.
+    void make_bar(int orientation = 0)
+    {
+        if (orientation)
+            bar = make(PN_SCROLL, 11, 10, 10, 209, 29, 0, 100);
+        else
+            bar = make(PN_SCROLL, 11, 10, 10, 29, 209, 0, 100);
+        fk_ext<ScrollExt>(bar)->orientation = (uint8_t)orientation;
+        PNscrl_set_view(f, 11, 0.2);
+        show();
+    }
+};
+
+TEST_F(ScrollBars, ThumbFollowsTheValueAndStaysOnTheBar)
+{
+    make_bar();
+    int aw, ah;
+    RECT t;
+    ASSERT_TRUE(scrl_layout(bar, &aw, &ah, &t));
+    EXPECT_EQ(19, aw);
+    EXPECT_EQ(19, ah) << "square arrows at the design size";
+    int track = 199 - 2 * ah + 1;
+    int len = (int)(0.2 * track);
+    struct Row {
+        double value;
+        int top;
+    } rows[] = {{0, ah}, {50, ah + (int)(50 * (track - len) / 100.0)}, {100, ah + track - len}};
+    for (const Row &r : rows) {
+        PNg_set_value(f, 11, r.value);
+        ASSERT_TRUE(scrl_layout(bar, &aw, &ah, &t));
+        EXPECT_EQ(r.top, t.top) << r.value;
+        EXPECT_EQ(len, t.bottom - t.top);
+    }
+    // Views from outside: the thumb stays between the arrows.
+    for (double view : {NaN, -1.0, 0.0, 1.0, 5.0, Inf}) {
+        fk_ext<ScrollExt>(bar)->view = view;
+        for (double value : {0.0, 100.0}) {
+            bar->value = value;
+            ASSERT_TRUE(scrl_layout(bar, &aw, &ah, &t));
+            EXPECT_GE(t.top, ah) << view << " " << value;
+            EXPECT_LE(t.bottom, 199 - ah + 1) << view << " " << value;
+            EXPECT_GE(t.bottom - t.top, 8);
+        }
+        EXPECT_TRUE(std::isfinite(scrl_page(bar))) << view;
+    }
+    // A low above the high, or both the same: no thumb at all.
+    fk_ext<ScrollExt>(bar)->v.low_value = 200;
+    EXPECT_FALSE(scrl_layout(bar, &aw, &ah, &t));
+}
+
+TEST_F(ScrollBars, KeysPageAndJumpToTheEnds)
+{
+    make_bar();
+    struct Row {
+        UINT vk;
+        double want;
+    } rows[] = {{VK_NEXT, 25}, {VK_NEXT, 50}, {VK_END, 100}, {VK_DOWN, 100}, {VK_PRIOR, 75},
+                {VK_UP, 74},   {VK_HOME, 0},  {VK_LEFT, 0},  {VK_RIGHT, 1}};
+    for (const Row &r : rows) {
+        key(bar->window, r.vk);
+        pump();
+        EXPECT_EQ(r.want, bar->value) << "key " << r.vk;
+    }
+    // Keys report as moving, with no final notification.
+    EXPECT_CALLS({{"continuous", 1, 11, 25}, {"continuous", 1, 11, 50}, {"continuous", 1, 11, 100},
+                  {"continuous", 1, 11, 75}, {"continuous", 1, 11, 74}, {"continuous", 1, 11, 0},
+                  {"continuous", 1, 11, 1}});
+}
+
+TEST_F(ScrollBars, ArrowAndPageClicksThenTheNotification)
+{
+    make_bar();
+    HWND w = bar->window;
+    click(w, 10, 195);      // down arrow
+    click(w, 10, 190 - 25); // the track below the thumb: one page
+    click(w, 10, 5);        // up arrow
+    click(w, 10, 20);       // the track above the thumb
+    pump();
+    EXPECT_CALLS({{"continuous", 1, 11, 1},  {"record", 1, 11, 1},  {"notify", 1, 11, 1},
+                  {"continuous", 1, 11, 26}, {"record", 1, 11, 26}, {"notify", 1, 11, 26},
+                  {"continuous", 1, 11, 25}, {"record", 1, 11, 25}, {"notify", 1, 11, 25},
+                  {"continuous", 1, 11, 0},  {"record", 1, 11, 0},  {"notify", 1, 11, 0}});
+    // PN_NO_NOTIFY keeps the moves and drops the final notification.
+    bar->attributes |= PN_NO_NOTIFY;
+    recorder.calls.clear();
+    click(w, 10, 195);
+    pump();
+    EXPECT_CALLS({{"continuous", 1, 11, 1}});
+}
+
+TEST_F(ScrollBars, HeldArrowRepeatsOnTimerTicksAndPausesOffTheArrow)
+{
+    make_bar();
+    HWND w = bar->window;
+    button_down(true);
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, 10, 195);
+    pump();
+    EXPECT_EQ(1, bar->value) << "one step at the press";
+    EXPECT_EQ(500, fk_ext<ScrollExt>(bar)->repeat_interval);
+    post(w, WM_TIMER, 1, 0, 0);
+    pump();
+    EXPECT_EQ(2, bar->value);
+    EXPECT_EQ(100, fk_ext<ScrollExt>(bar)->repeat_interval) << "then every 100 ms";
+    post(w, WM_TIMER, 1, 0, 0);
+    post(w, WM_TIMER, 1, 0, 0);
+    pump();
+    EXPECT_EQ(4, bar->value);
+    post(w, WM_MOUSEMOVE, MK_LBUTTON, 10, 100); // off the arrow: paused
+    post(w, WM_TIMER, 1, 0, 0);
+    pump();
+    EXPECT_EQ(4, bar->value);
+    post(w, WM_MOUSEMOVE, MK_LBUTTON, 10, 195); // back on: resumed
+    post(w, WM_TIMER, 1, 0, 0);
+    pump();
+    EXPECT_EQ(5, bar->value);
+    post(w, WM_LBUTTONUP, 0, 10, 195);
+    pump();
+    button_down(false);
+    post(w, WM_TIMER, 1, 0, 0); // a tick after the release: the button is up, nothing moves
+    pump();
+    EXPECT_EQ(5, bar->value);
+    EXPECT_CALLS({{"continuous", 1, 11, 1}, {"continuous", 1, 11, 2}, {"continuous", 1, 11, 3},
+                  {"continuous", 1, 11, 4}, {"continuous", 1, 11, 5}, {"record", 1, 11, 5},
+                  {"notify", 1, 11, 5}});
+}
+
+TEST_F(ScrollBars, DraggingTheThumbAndLeavingTheBarRestoresTheValue)
+{
+    make_bar(1);
+    PNg_set_value(f, 11, 40);
+    pump();
+    recorder.calls.clear();
+    int aw, ah;
+    RECT t;
+    ASSERT_TRUE(scrl_layout(bar, &aw, &ah, &t));
+    HWND w = bar->window;
+    int grab = (t.left + t.right) / 2;
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, grab, 10);
+    post(w, WM_MOUSEMOVE, MK_LBUTTON, grab + 20, 10);
+    post(w, WM_MOUSEMOVE, MK_LBUTTON, 199, 10);    // the bar's last pixel: the thumb stops at the end
+    post(w, WM_MOUSEMOVE, MK_LBUTTON, grab + 20, 500); // off the bar: back to 40
+    post(w, WM_LBUTTONUP, 0, grab + 20, 500);
+    pump();
+    ASSERT_EQ(5u, recorder.calls.size());
+    EXPECT_EQ("continuous", recorder.calls[0].routine);
+    EXPECT_GT(recorder.calls[0].value, 40);
+    EXPECT_EQ(100, recorder.calls[1].value) << "the thumb at the far end is the high value";
+    EXPECT_CALLS({{"continuous", 1, 11, ANY_VALUE}, {"continuous", 1, 11, 100}, {"continuous", 1, 11, 40},
+                  {"record", 1, 11, 40}, {"notify", 1, 11, 40}});
+}
+
+TEST_F(ScrollBars, EmptyRangeIgnoresTheMouse)
+{
+    make_bar();
+    PNg_set_low_value(f, 11, 0);
+    PNg_set_high_value(f, 11, 0);
+    click(bar->window, 10, 195);
+    key(bar->window, VK_END);
+    pump();
+    EXPECT_CALLS({});
+    EXPECT_EQ(0, bar->value);
+}
+
+// A companion scroll bar (negative label, the owner in its user pointer)
+// with a stand-in owner: moving the bar tells the owner; the owner's
+// scrolling moves the bar back.
+struct StandInOwner {
+    static std::vector<double> moves;
+    static void moved(Gadget *owner, Gadget *control, double value)
+    {
+        (void)control;
+        moves.push_back(value);
+        owner->value = value;   // the owner's top row follows
+    }
+};
+std::vector<double> StandInOwner::moves;
+
+TEST_F(ScrollBars, CompanionBarScrollsItsOwnerAndFollowsIt)
+{
+    make_bar();
+    add(f, PN_TEXT, 20, 40, 10, 200, 209);
+    Gadget *owner = gadget(f, 20);
+    bar->label = -11;
+    bar->user_pointer = (intptr_t)owner;
+    StandInOwner::moves.clear();
+    val_owner_hook.moved = StandInOwner::moved;
+    click(bar->window, 10, 195);
+    pump();
+    EXPECT_EQ(std::vector<double>{1}, StandInOwner::moves);
+    EXPECT_EQ(1, owner->value);
+    EXPECT_EQ(20, fk_events.last.label) << "the last event names the owner";
+    // Only the continuous routine: a companion gives no final notification.
+    EXPECT_CALLS({{"continuous", 1, -11, 1}});
+    // The owner scrolls to its row 30 of 100 rows, 20 shown.
+    val_owner_set_view(bar, 0, 80, 0.2, 30);
+    pump();
+    int aw, ah;
+    RECT t;
+    ASSERT_TRUE(scrl_layout(bar, &aw, &ah, &t));
+    int track = 199 - 2 * ah + 1, len = (int)(0.2 * track);
+    EXPECT_EQ(ah + (int)(30 * (track - len) / 80.0), t.top);
+    EXPECT_EQ(30, bar->value);
+    val_owner_hook.moved = nullptr;
+    bar->label = 11;
+}
+
+// ---- Spin ----------------------------------------------------------------------------
+
+TEST_F(Values, SpinStepsRepeatsAndWraps)
+{
+    Gadget *g = make(PN_SPIN, 11, 10, 10, 29, 49, 0, 5);
+    show();
+    HWND w = g->window;
+    button_down(true);
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, 10, 5); // upper half
+    for (int i = 0; i < 5; i++)
+        post(w, WM_TIMER, 1, 0, 0);
+    pump();
+    EXPECT_EQ(0, g->value) << "0 .. 5 stepped six times wraps to the low value";
+    EXPECT_EQ(100, fk_ext<SpinExt>(g)->repeat_interval);
+    post(w, WM_LBUTTONUP, 0, 10, 5);
+    pump();
+    std::vector<Expected> want;
+    for (double v : {1, 2, 3, 4, 5, 0}) {
+        want.push_back({"record", 1, 11, v});
+        want.push_back({"notify", 1, 11, v});
+    }
+    EXPECT_CALLS(want);
+    // Without wrap it stops at both ends.
+    PNsc_SetSpinWrap(f, 11, 0);
+    int wrap = -1;
+    PNsc_GetSpinWrap(f, 11, &wrap);
+    EXPECT_EQ(0, wrap);
+    recorder.calls.clear();
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, 10, 35); // lower half at 0
+    post(w, WM_TIMER, 1, 0, 0);
+    post(w, WM_LBUTTONUP, 0, 10, 35);
+    pump();
+    EXPECT_EQ(0, g->value);
+    EXPECT_CALLS({});
+    PNg_set_value(f, 11, 5);
+    recorder.calls.clear();
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, 10, 5);
+    post(w, WM_LBUTTONUP, 0, 10, 5);
+    pump();
+    EXPECT_EQ(5, g->value);
+    EXPECT_CALLS({});
+    // With wrap the lower half at the low end goes to the high end.
+    PNsc_SetSpinWrap(f, 11, 1);
+    PNg_set_value(f, 11, 0);
+    recorder.calls.clear();
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, 10, 35);
+    post(w, WM_LBUTTONUP, 0, 10, 35);
+    pump();
+    EXPECT_EQ(5, g->value);
+    // Values from the API: below 0 is 0 (not the low value), above the high is the high.
+    PNg_set_low_value(f, 11, 2);
+    for (double v : {-3.0, NaN}) {
+        PNg_set_value(f, 11, v);
+        EXPECT_EQ(0, g->value) << v;
+    }
+    PNg_set_value(f, 11, 99);
+    EXPECT_EQ(5, g->value);
+    // Another type keeps its data.
+    add(f, PN_GAUGE, 12, 100, 100, 150, 120);
+    int before = fk_ext<GaugeExt>(gadget(f, 12))->text_display;
+    EXPECT_EQ(PN_SUCCESS, PNsc_SetSpinWrap(f, 12, 0));
+    EXPECT_EQ(before, fk_ext<GaugeExt>(gadget(f, 12))->text_display);
+}
+
+// ---- Pixels and the picture ---------------------------------------------------------
+
+// Every child window's capture put at its place on one picture.
+Capture compose(Form *f)
+{
+    Capture all = capture_client(f->window);
+    for (HWND c = GetWindow(f->window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c))
+            continue;
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(HWND_DESKTOP, f->window, (POINT *)&r, 2);
+        Capture part = capture_client(c);
+        for (int y = 0; y < part.height; y++)
+            for (int x = 0; x < part.width; x++)
+                if (all.inside(r.left + x, r.top + y))
+                    all.pixels[(size_t)(r.top + y) * all.width + r.left + x] = part.pixels[(size_t)y * part.width + x];
+    }
+    return all;
+}
+
+TEST_F(Values, KnobPointerAndFillAtNamedPointsAndAPictureOfEveryVariant)
+{
+    Gadget *sh = make(PN_SLIDER, 11, 10, 10, 199, 39, 0, 10);
+    fk_ext<SliderExt>(sh)->orientation = 1;
+    PNg_set_display(f, 11, 0x7);
+    make(PN_SLIDER, 12, 10, 50, 199, 79, 0, 10);
+    fk_ext<SliderExt>(gadget(f, 12))->orientation = 1;
+    PNg_set_display(f, 12, 0x7 | SLD_REVERSED);
+    make(PN_SLIDER, 13, 210, 10, 249, 199, 0, 10);
+    PNg_set_display(f, 13, 0x5);
+    Gadget *d = make(PN_DIAL, 14, 260, 10, 380, 130, 0, 360);
+    PNdial_set_zero_location(f, 14, 90);
+    PNg_set_minor_increments(f, 14, 8);
+    PNg_set_display(f, 14, 0x6);
+    Gadget *gh = make(PN_GAUGE, 15, 10, 90, 199, 114, 0, 200);
+    fk_ext<GaugeExt>(gh)->orientation = 1;
+    make(PN_GAUGE, 16, 390, 10, 414, 199, 0, 200);
+    make(PN_SCROLL, 17, 10, 125, 199, 141, 0, 100);
+    fk_ext<ScrollExt>(gadget(f, 17))->orientation = 1;
+    make(PN_SCROLL, 18, 260, 140, 276, 290, 0, 100);
+    make(PN_SCROLL, 19, 290, 140, 306, 290, 0, 0); // empty range: inactive arrows
+    make(PN_SPIN, 20, 320, 140, 339, 179, 0, 9);
+    make(PN_SPIN, 21, 320, 190, 359, 209, 0, 9);
+    fk_ext<SpinExt>(gadget(f, 21))->orientation = 1;
+    Gadget *off = make(PN_SLIDER, 22, 10, 150, 199, 179, 0, 10);
+    fk_ext<SliderExt>(off)->orientation = 1;
+    off->attributes |= PN_NOT_ENABLED;
+    PNscrl_set_view(f, 17, 0.3);
+    PNscrl_set_view(f, 18, 0.1);
+    for (int label : {15, 16}) {
+        gadget(f, label)->on_colour = PN_BLUE;
+        gadget(f, label)->off_colour = PN_WHITE;
+    }
+    show();
+    PNg_set_value(f, 11, 3);
+    PNg_set_value(f, 12, 3);
+    PNg_set_value(f, 13, 7);
+    PNg_set_value(f, 14, 90);
+    PNg_set_value(f, 15, 150);
+    PNg_set_value(f, 16, 50);
+    PNg_set_value(f, 17, 50);
+    PNg_set_value(f, 18, 80);
+    PNg_set_value(f, 22, 5);
+    pump();
+    Capture c = compose(f);
+    ASSERT_FALSE(c.empty());
+    COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+    RECT k;
+    sld_knob_rect(sh, &k);
+    int cx, cy, radius, tick;
+    dial_geometry(d, &cx, &cy, &radius, &tick);
+    // The dial points clockwise 90 degrees from the top: to the right.
+    EXPECT_EQ("", check_colours(c, {
+        {"knob edge of the horizontal slider", 10 + k.left + 3, 10 + 3, face},
+        {"groove beside the knob", 10 + k.right + 10, 10 + fk_ext<SliderExt>(sh)->groove_offset + 1, shadow},
+        {"dial pointer half-way out", 260 + cx + radius / 2, 10 + cy, GetSysColor(COLOR_WINDOWTEXT)},
+        {"dial face opposite the pointer", 260 + cx - radius / 2, 10 + cy, face},
+        {"gauge filled at 70 %", 10 + 130, 90 + 5, fk_translate_color(PN_BLUE)},
+        {"gauge empty at 80 %", 10 + 160, 90 + 5, fk_translate_color(PN_WHITE)},
+        {"vertical gauge filled near the bottom", 390 + 12, 10 + 180, fk_translate_color(PN_BLUE)},
+        {"vertical gauge empty near the top", 390 + 12, 10 + 30, fk_translate_color(PN_WHITE)},
+    }));
+    char folder[MAX_PATH] = "";
+    bool keep = GetEnvironmentVariableA("FK_GUI_PICTURES", folder, sizeof folder) > 0;
+    if (!keep)
+        GetTempPathA(sizeof folder, folder);
+    char name[MAX_PATH + 64];
+    std::snprintf(name, sizeof name, "%s\\forms_values_%lu.png", folder, GetCurrentProcessId());
+    std::string error;
+    EXPECT_TRUE(c.write_png(name, &error)) << error;
+    if (keep)
+        std::printf("picture of the value gadgets: %s\n", name);
+    else
+        DeleteFileA(name);
+}
+
+} // namespace

@@ -664,6 +664,11 @@ TEST_F(Values, KnobPointerAndFillAtNamedPointsAndAPictureOfEveryVariant)
         gadget(f, label)->on_colour = PN_BLUE;
         gadget(f, label)->off_colour = PN_WHITE;
     }
+    for (int label : {11, 12, 13, 14, 22}) {
+        gadget(f, label)->on_colour = PN_BLACK;
+        gadget(f, label)->off_colour = PN_BLUE;
+        ASSERT_EQ(PN_SUCCESS, PNg_set_font(f, label, "swiss742", 10));
+    }
     show();
     PNg_set_value(f, 11, 3);
     PNg_set_value(f, 12, 3);
@@ -693,6 +698,11 @@ TEST_F(Values, KnobPointerAndFillAtNamedPointsAndAPictureOfEveryVariant)
         {"vertical gauge filled near the bottom", 390 + 12, 10 + 180, fk_translate_color(PN_BLUE)},
         {"vertical gauge empty near the top", 390 + 12, 10 + 30, fk_translate_color(PN_WHITE)},
     }));
+    // The end labels and the value on the knob are written (their shapes
+    // depend on the font: only their presence is checked).
+    SliderExt *s = fk_ext<SliderExt>(sh);
+    EXPECT_LT(0, c.count({10, 10, 10 + s->low_area, 40}, fk_translate_color(PN_BLACK))) << "low-end label";
+    EXPECT_LT(0, c.count({10 + k.left, 10, 10 + k.right, 40}, fk_translate_color(PN_BLUE))) << "value on the knob";
     char folder[MAX_PATH] = "";
     bool keep = GetEnvironmentVariableA("FK_GUI_PICTURES", folder, sizeof folder) > 0;
     if (!keep)

@@ -328,11 +328,11 @@ void sld_erase(Gadget *g)
 
 int sld_finish(Gadget *g)
 {
+    /* Without a window the layout waits for the display (which loads the
+       font): a loaded form keeps what its file says. */
     if (g->window && IsWindow(g->window)) {
         SendMessageA(g->window, VAL_WM_ACTIVATE, 0, 0);
         InvalidateRect(g->window, NULL, FALSE);
-    } else {
-        sld_layout(g);
     }
     return PN_SUCCESS;
 }
@@ -343,8 +343,6 @@ void sld_scale(Gadget *g, double fx, double fy)
     fnt_load_gadget_font(g, fy);
     if (g->window && IsWindow(g->window))
         SendMessageA(g->window, VAL_WM_ACTIVATE, 0, 0);
-    else
-        sld_layout(g);
 }
 
 void sld_set_value(Gadget *g, double v)

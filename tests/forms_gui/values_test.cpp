@@ -309,8 +309,9 @@ TEST_F(Values, GaugeFillFollowsTheValue)
         pump();
         Capture ch = capture_client(h->window), cv = capture_client(v->window);
         ASSERT_FALSE(ch.empty());
-        if (r.fill > 3)
+        if (r.fill > 3) {
             EXPECT_EQ(blue, ch.at(r.fill - 1, 15)) << "last filled column at " << r.value;
+        }
         EXPECT_EQ(r.value == 200 ? blue : white, ch.at(r.fill + 1 > 196 ? 196 : r.fill + 1 < 4 ? 4 : r.fill + 1, 15)) << r.value;
         // Vertical: filled from the bottom up.
         EXPECT_EQ(r.value > 0 ? blue : white, cv.at(15, 196)) << "bottom at " << r.value;

@@ -89,6 +89,22 @@ double sld_value_at(Gadget *g, int x, int y)
     return val_snap(v, lo, hi, val_step(s->v.increment));
 }
 
+/* The window's new rectangle as the slider's geometry.  The library sizes
+   the window x high - x low (activate) or one more (display, scale): a
+   window of either size keeps the geometry, so that repeated activation
+   and scaling do not shrink or grow the slider a pixel at a time. */
+static void sld_take_rect(Gadget *g, const RECT *r)
+{
+    int w = r->right - r->left, h = r->bottom - r->top;
+    int gw = val_int(g->x_high - g->x_low), gh = val_int(g->y_high - g->y_low);
+    double dx = r->left - g->x_low, dy = r->top - g->y_low;
+    if ((w == gw || w == gw + 1) && (h == gh || h == gh + 1)) {
+        g->x_low += dx, g->x_high += dx, g->y_low += dy, g->y_high += dy;
+        return;
+    }
+    g->x_low = r->left, g->x_high = r->right - 1, g->y_low = r->top, g->y_high = r->bottom - 1;
+}
+
 static void sld_repaint(HWND w)
 {
     InvalidateRect(w, NULL, FALSE);
@@ -209,17 +225,14 @@ static LRESULT CALLBACK sld_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case VAL_WM_REPAINT:
         sld_repaint(w);
         return 0;
-    case WM_NCCALCSIZE: {
-        RECT *r = (RECT *)lp;
-        g->x_low = r->left, g->x_high = r->right - 1, g->y_low = r->top, g->y_high = r->bottom - 1;
+    case WM_NCCALCSIZE:
+        sld_take_rect(g, (const RECT *)lp);
         sld_layout(g);
         return sld_default(w, m, wp, lp);
-    }
     case WM_MOVE: {
-        RECT c;
-        GetClientRect(w, &c);
-        g->x_low = (short)LOWORD(lp), g->y_low = (short)HIWORD(lp);
-        g->x_high = g->x_low + c.right, g->y_high = g->y_low + c.bottom;
+        /* The size stays; only the place changes. */
+        double dx = (short)LOWORD(lp) - g->x_low, dy = (short)HIWORD(lp) - g->y_low;
+        g->x_low += dx, g->x_high += dx, g->y_low += dy, g->y_high += dy;
         return 0;
     }
     case WM_PAINT:

@@ -150,6 +150,23 @@ TEST_F(Values, SliderValueAndKnobPositionAgreeBothWays)
     }
 }
 
+TEST_F(Values, SliderGeometryHoldsThroughActivationAndFollowsAMove)
+{
+    Gadget *g = make(PN_SLIDER, 11, 10, 10, 209, 39, 0, 10);
+    show();
+    for (int i = 0; i < 3; i++)
+        SendMessageA(g->window, VAL_WM_ACTIVATE, 0, 0);
+    EXPECT_EQ(10, g->x_low);
+    EXPECT_EQ(209, g->x_high);
+    EXPECT_EQ(39, g->y_high);
+    // Someone else moving and resizing the window: the slider takes it.
+    MoveWindow(g->window, 20, 30, 100, 50, FALSE);
+    EXPECT_EQ(20, g->x_low);
+    EXPECT_EQ(119, g->x_high);
+    EXPECT_EQ(30, g->y_low);
+    EXPECT_EQ(79, g->y_high);
+}
+
 TEST_F(Values, SliderDragGivesContinuousCallsThenOneNotification)
 {
     Gadget *g = make(PN_SLIDER, 11, 10, 10, 209, 39, 0, 9);

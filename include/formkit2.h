@@ -13,6 +13,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <wchar.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -51,6 +52,15 @@ typedef void (*PN_CommandRoutine)(int kind, const char *text, Form *form, int ga
 /** A routine the library only stores and hands back; cast to and from the
  *  routine's real type. */
 typedef void (*PN_Routine)(void);
+/** Group visiting routine (PNgrp_callback()): called with the form, the
+ *  label of a gadget of the group and the caller's user data. */
+typedef void (*PN_GroupRoutine)(Form *form, int label, int user_data);
+/** Tree visiting routine (PNh_callback()): called with a form of the tree
+ *  and the caller's user data. */
+typedef void (*PN_TreeRoutine)(Form *form, int user_data);
+/** Reply routine of a parent form (PNh_set_reply_routine()): called with the
+ *  parent form and the value a child sends with PNh_reply_to_parent(). */
+typedef void (*PN_ReplyRoutine)(Form *form, int value);
 
 /** @} */
 
@@ -3836,6 +3846,1213 @@ PN_API int PN_inq_symbol_attr(const char *file_name, int index, int *cell_width,
 
 /** @} */
 
+
+/** @defgroup fields Fields
+ * Text fields (PN_FIELD) row by row. Every export takes (form, label) first;
+ * those with a column argument reach a column of a multi-column field
+ * (PN_MULTI_COL) by its index (-1: the active column), the others use its
+ * active column (row count, active row) or column 0 (maximum and visible
+ * rows). Row indexes start at 0. Texts are converted between the multibyte
+ * code page and the field's 16-bit characters.
+ * @{ */
+
+/* Field types and modes. */
+#define PN_FLD_TEXT    0 /**< field type: any text */
+#define PN_FLD_INTEGER 1 /**< field type: integer numbers */
+#define PN_FLD_REAL    2 /**< field type: floating-point numbers */
+#define PN_MODE_FREE_EDIT 0 /**< mode: caret editing; Return opens a new row */
+#define PN_MODE_VIEW_ONLY 1 /**< mode: no caret, no editing */
+#define PN_MODE_PICK_ONE  2 /**< mode: at most one row selected */
+#define PN_MODE_PICK_MANY 3 /**< mode: any number of rows selected */
+#define PN_MODE_TAIL_EDIT 4 /**< mode: caret editing; Return moves to the next row */
+
+/* Field attributes (PNfld_set_attr, PNfld_get_attr). */
+#define PN_FA_VSCROLL        0x1 /**< a vertical scroll bar */
+#define PN_FA_HSCROLL        0x2 /**< horizontal scrolling and its scroll bar */
+#define PN_FA_SHOW_VSCROLL   0x4 /**< the vertical scroll bar is displayed */
+#define PN_FA_SHOW_HSCROLL   0x8 /**< the horizontal scroll bar is displayed */
+#define PN_FA_SPIN_ROWS      0x10 /**< one row at a time, stepped by a spin */
+#define PN_FA_WORD_WRAP      0x20 /**< text flows over rows by words */
+#define PN_FA_ROW_NOTIFY     0x80 /**< notified whenever the active row changes */
+#define PN_FA_POPUP_LIST     0x200 /**< an associated list shown on demand */
+#define PN_FA_LIST_ONLY      0x800 /**< a row is valid only when its list holds it */
+#define PN_FA_HIDDEN_TEXT    0x2000 /**< rows are stored but never drawn */
+#define PN_FA_RTL_DISPLAY    0x8000 /**< rows drawn right to left */
+#define PN_FA_FLIP_ON_SET    0x10000 /**< with PN_FA_RTL_DISPLAY: PNfld_set_text() stores the text reversed */
+#define PN_FA_FLIP_ON_GET    0x20000 /**< with PN_FA_RTL_DISPLAY: texts are read back reversed */
+#define PN_FA_SKIP_WHEN_FULL 0x40000 /**< Return in a full one-row field moves to the next gadget */
+#define PN_FA_FIXED_LIST     0x80000000u /**< an associated list that is always shown */
+
+/** Verify routine: given the active row's text (16-bit characters) and the
+ *  field type; PN_INVALID_VALUE refuses the row, anything else accepts it. */
+typedef int (*PN_VerifyRoutine)(const wchar_t *row, int field_type);
+
+/**
+ * Stores a text in a row. The field grows to hold the row (rows between stay
+ * empty); a text longer than the maximum characters is cut, or with word wrap
+ * spread over the rows from @p row on by words. A negative row is row 0. The
+ * value is passed on to the pass-data gadget.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] text the text (NULL: empty)
+ * @param[in] select the row's select flag (in pick-one mode a non-zero flag deselects the row selected before)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_ROW The row is not below a non-zero maximum rows.
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
+PN_API int PNfld_set_text(Form *form, int label, int row, int column, const char *text, int select);
+
+/**
+ * Reads a row's text, cut to @p size - 1 bytes and always terminated. With
+ * word wrap a line feed follows a row whose next row starts a paragraph (when
+ * it fits). A row past the end gives an empty text.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] size bytes in @p buffer
+ * @param[out] buffer the text
+ * @param[out] select the row's select flag (-1 for a row past the end)
+ * @param[out] visible the row's place below the top row, -1 when it is not shown
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_ROW The row is negative, or past the end of a field that
+ *         has rows.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL or @p size is 0 or below.
+ */
+PN_API int PNfld_get_text(Form *form, int label, int row, int column, int size, char *buffer, int *select, int *visible);
+
+/**
+ * Reports the buffer size a row's text needs (its length plus 1; 1 for an
+ * empty row, 0 for row 0 of an empty field).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] length the length plus 1
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_ROW The row is not below the row count (row 0 of an empty
+ *         field excepted).
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
+PN_API int PNfld_get_text_length(Form *form, int label, int row, int column, int *length);
+
+/**
+ * Stores a number in a row: formatted with the field's format string (given an
+ * integer in an integer field, the double otherwise), or "%d" in an integer
+ * field and "%lG" otherwise, in at most 255 bytes. A row not below a non-zero
+ * maximum rows writes the last row allowed.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] value the number
+ * @param[in] select the row's select flag
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE The format string does not hold exactly one
+ *         conversion that fits the field type (d, i, o, u, x, X for integers; e, E, f,
+ *         g, G, a, A for reals; flags, width and precision up to 255, at most one l);
+ *         nothing changes.
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
+PN_API int PNfld_set_value(Form *form, int label, int row, int column, double value, int select);
+
+/**
+ * Reads a row as a number ("%le"); a row of blanks reads 0.0, a text that is
+ * no number leaves @p value as it was.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] value the number
+ * @param[out] select the row's select flag
+ * @param[out] visible the row's place below the top row, -1 when not shown
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE The field is a text field, or an out-parameter is
+ *         NULL.
+ * @retval PN_INVALID_ROW The row is negative, or past the end of a field that
+ *         has rows.
+ */
+PN_API int PNfld_get_value(Form *form, int label, int row, int column, double *value, int *select, int *visible);
+
+/**
+ * Sets a default row (the default rows grow to hold it) and puts the same
+ * text, cut to the maximum characters, in the working row. With word wrap only
+ * the characters that fit the field's width are kept. Nothing is repainted.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] text the text (NULL: empty)
+ * @param[in] select the select flag
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
+PN_API int PNfld_set_default_text(Form *form, int label, int row, int column, const char *text, int select);
+
+/**
+ * Reads a default row, cut to @p size - 1 bytes.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] size bytes in @p buffer
+ * @param[out] buffer the text (empty outside the default rows)
+ * @param[out] select its select flag (-1 outside the default rows)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_ROW The row is outside the default rows.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL or @p size is 0 or below.
+ */
+PN_API int PNfld_get_default_text(Form *form, int label, int row, int column, int size, char *buffer, int *select);
+
+/**
+ * Reports the buffer size a default row needs (length plus 1).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] length the length plus 1 (1 outside the default rows)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_ROW The row is outside the default rows.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
+PN_API int PNfld_get_default_text_length(Form *form, int label, int row, int column, int *length);
+
+/**
+ * Selects or deselects a row. In pick-one mode selecting deselects the row
+ * selected before and makes the row the active row.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] flag the select flag
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_ROW The row is outside the rows.
+ */
+PN_API int PNfld_set_select(Form *form, int label, int row, int column, int flag);
+
+/**
+ * Reports a row's select flag.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] flag the flag (0 for a row outside the rows)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_ROW The row is outside the rows.
+ * @retval PN_INVALID_VALUE @p flag is NULL.
+ */
+PN_API int PNfld_get_select(Form *form, int label, int row, int column, int *flag);
+
+/**
+ * Moves the active row (of the active column) and, in a field that scrolls
+ * vertically, scrolls it to a place in the view. A field without rows first
+ * gets one empty row. In the edit modes the caret keeps its horizontal place.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] visible the place in the view (lowered to the last visible row; negative: no scrolling)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_ROW The row is outside the rows.
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
+PN_API int PNfld_set_active_row(Form *form, int label, int row, int visible);
+
+/**
+ * Reports the active row of the active column (the row before the press while
+ * a press is being notified).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[out] row the active row
+ * @param[out] visible its place below the top row, -1 when not shown
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
+PN_API int PNfld_get_active_row(Form *form, int label, int *row, int *visible);
+
+/**
+ * Moves the caret in the active row, kept within the row; a field that scrolls
+ * horizontally scrolls so that the caret stands at the place asked for.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] character the caret position in characters
+ * @param[in] visible its place in the view
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
+PN_API int PNfld_set_active_char(Form *form, int label, int column, int character, int visible);
+
+/**
+ * Reports the caret position and its place in the visible part of the row.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] character the caret position
+ * @param[out] visible its place in the view, -1 when outside it
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE An out-parameter is NULL.
+ */
+PN_API int PNfld_get_active_char(Form *form, int label, int column, int *character, int *visible);
+
+/**
+ * Sets the active column (a multi-column field), the active row and the caret
+ * in that order, then gives the field the keyboard focus when it can take it.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] row_pos the row's place in the view
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] column_pos the column's place among the visible columns
+ * @param[in] character the caret position
+ * @param[in] char_pos the caret's place in the view
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_ROW The row is outside the rows.
+ * @retval PN_INVALID_VALUE The column or its place is outside a multi-column
+ *         field.
+ */
+PN_API int PNfld_pos_cursor(Form *form, int label, int row, int row_pos, int column, int column_pos, int character, int char_pos);
+
+/**
+ * Takes the keyboard focus from the field (the active column) when it has it.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ */
+PN_API int PNfld_erase_cursor(Form *form, int label);
+
+/**
+ * Reports the row count of the active column.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[out] count the row count
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE @p count is NULL.
+ */
+PN_API int PNfld_get_num_rows(Form *form, int label, int *count);
+
+/**
+ * Gives the field (every column of a multi-column field) @p count rows: new
+ * rows are empty, dropped rows are freed.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] count the row count
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_ROW @p count is negative.
+ */
+PN_API int PNfld_set_num_rows(Form *form, int label, int count);
+
+/**
+ * Reports the maximum rows (column 0 of a multi-column field; 0: no limit).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[out] count the maximum
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE @p count is NULL.
+ */
+PN_API int PNfld_get_max_num_rows(Form *form, int label, int *count);
+
+/**
+ * Sets the maximum rows (0: no limit). A field then scrolls vertically unless
+ * the maximum fits its visible rows (the scroll bar is made at the next
+ * activation).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] count the maximum
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_ROW @p count is negative.
+ */
+PN_API int PNfld_set_max_num_rows(Form *form, int label, int count);
+
+/**
+ * Reports the visible rows (column 0 of a multi-column field).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[out] count the visible rows
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE @p count is NULL.
+ */
+PN_API int PNfld_get_num_vis_rows(Form *form, int label, int *count);
+
+/**
+ * Sizes the field (every column) to show @p count rows.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] count the visible rows
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_ROW @p count is 0 or below.
+ */
+PN_API int PNfld_set_num_vis_rows(Form *form, int label, int count);
+
+/**
+ * Reports the maximum characters per row (0: no limit).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] count the maximum
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p count is NULL.
+ */
+PN_API int PNfld_get_max_num_chars(Form *form, int label, int column, int *count);
+
+/**
+ * Sets the maximum characters per row (above 32767: 32767); longer rows are
+ * cut. The field scrolls horizontally unless its visible characters reach the
+ * maximum.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] count the maximum (0: no limit)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p count is negative.
+ */
+PN_API int PNfld_set_max_num_chars(Form *form, int label, int column, int count);
+
+/**
+ * Reports the visible characters (in widths of the letter "i").
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] count the visible characters
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p count is NULL.
+ */
+PN_API int PNfld_get_num_vis_chars(Form *form, int label, int column, int *count);
+
+/**
+ * Sizes the field to show @p count characters.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] count the visible characters
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p count is 0 or below.
+ */
+PN_API int PNfld_set_num_vis_chars(Form *form, int label, int column, int count);
+
+/**
+ * Reports the field type (PN_FLD_TEXT, PN_FLD_INTEGER, PN_FLD_REAL).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] type the type
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p type is NULL.
+ */
+PN_API int PNfld_get_type(Form *form, int label, int column, int *type);
+
+/**
+ * Sets the field type.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] type PN_FLD_TEXT, PN_FLD_INTEGER or PN_FLD_REAL
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p type is not 0 to 2.
+ */
+PN_API int PNfld_set_type(Form *form, int label, int column, int type);
+
+/**
+ * Reports the mode (PN_MODE_FREE_EDIT ... PN_MODE_TAIL_EDIT).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] mode the mode
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p mode is NULL.
+ */
+PN_API int PNfld_get_mode(Form *form, int label, int column, int *mode);
+
+/**
+ * Sets the mode; pick-one mode keeps only the selected row selected.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] mode 0 to 4
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p mode is not 0 to 4.
+ */
+PN_API int PNfld_set_mode(Form *form, int label, int column, int mode);
+
+/**
+ * Reports the field attributes (PN_FA_ bits); the list bits only while the
+ * field has a list.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] attr the PN_FA_ bits
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p attr is NULL.
+ */
+PN_API int PNfld_get_attr(Form *form, int label, int column, int *attr);
+
+/**
+ * Sets the field attributes (PN_FA_ bits): scroll bars, the spin and the
+ * associated list are made or deleted as the bits ask; nothing is repainted.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] attr the PN_FA_ bits
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_NO_MEMORY Memory ran out for a scroll bar, spin or list.
+ */
+PN_API int PNfld_set_attr(Form *form, int label, int column, int attr);
+
+/**
+ * Copies the format string (empty when none) into @p buffer, which must hold
+ * PNfld_get_format_string_length() bytes; a NULL buffer copies nothing.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] buffer the format string
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ */
+PN_API int PNfld_get_format_string(Form *form, int label, int column, char *buffer);
+
+/**
+ * Reports the format string's length plus 1.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] length the length plus 1
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
+PN_API int PNfld_get_format_string_length(Form *form, int label, int column, int *length);
+
+/**
+ * Stores a copy of the format string that PNfld_set_value() formats numbers
+ * with (NULL or empty: none).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] format the format string
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_NO_MEMORY Memory ran out; the old string stays.
+ */
+PN_API int PNfld_set_format_string(Form *form, int label, int column, const char *format);
+
+/**
+ * Reports the verify routine.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int PNfld_get_verify_routine(Form *form, int label, int column, PN_VerifyRoutine *routine);
+
+/**
+ * Sets the routine that accepts (any value but PN_INVALID_VALUE) or refuses
+ * (PN_INVALID_VALUE) the active row when the user leaves it.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ */
+PN_API int PNfld_set_verify_routine(Form *form, int label, int column, PN_VerifyRoutine routine);
+
+/**
+ * Reports the format routine.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] routine the routine
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int PNfld_get_format_routine(Form *form, int label, int column, PN_Routine *routine);
+
+/**
+ * Keeps a format routine with the field; the library never calls it.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] routine the routine
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ */
+PN_API int PNfld_set_format_routine(Form *form, int label, int column, PN_Routine routine);
+
+/**
+ * Reports a row's colour code (0: the gadget's off colour).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] color the colour code
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_ROW The row is outside the rows.
+ * @retval PN_INVALID_VALUE @p color is NULL.
+ */
+PN_API int PNfld_get_line_color(Form *form, int label, int row, int column, int *color);
+
+/**
+ * Sets a row's colour code and repaints the row.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] color the colour code (0: the off colour)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column
+ *         field.
+ * @retval PN_INVALID_ROW The row is outside the rows.
+ * @retval PN_INVALID_VALUE @p color is below -1.
+ */
+PN_API int PNfld_set_line_color(Form *form, int label, int row, int column, int color);
+
+/**
+ * Inserts an empty row before @p row (in every column of a multi-column
+ * field).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] row the row (0-based)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_ROW The row is not below the row count (of a column; the
+ *         columns before it are already changed).
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
+PN_API int PNfld_insert_blank_row(Form *form, int label, int row);
+
+/**
+ * Deletes @p count rows from @p first on (in every column of a multi-column
+ * field); a range past the end stops there.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] first the first row
+ * @param[in] count the number of rows
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_ROW @p count is 0 or below, or @p first is negative or
+ *         not below the row count.
+ */
+PN_API int PNfld_delete_rows(Form *form, int label, int first, int count);
+
+/**
+ * Finds the row (and the column of a multi-column field) at a point of the
+ * form.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[in] x form client x
+ * @param[in] y form client y
+ * @param[out] row the row
+ * @param[out] column the column (0 for a field)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE The point lies outside the field (or every visible
+ *         column), or an out-parameter is NULL.
+ */
+PN_API int PNfld_find_row_and_column(Form *form, int label, int x, int y, int *row, int *column);
+
+/**
+ * Reports the top row (column 0 of a multi-column field).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[out] top the index of the first row shown
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE @p top is NULL.
+ */
+PN_API int PNfld_get_row_offset(Form *form, int label, int *top);
+
+/**
+ * Reports the row height in pixels (column 0 of a multi-column field).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label of the field or multi-column field
+ * @param[out] height the row height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE @p height is NULL.
+ */
+PN_API int PNfld_get_row_height(Form *form, int label, int *height);
+
+/**
+ * Reads and clears the last event record: what the user did last in a
+ * field or another control.
+ *
+ * @param[out] message the window message (NULL: not wanted)
+ * @param[out] key the key or character code (NULL: not wanted)
+ * @param[out] form the form (NULL: not wanted)
+ * @param[out] label the gadget label; for a list or a column its owner's
+ *
+ * @return The kind of the event instead of a status: 1 a key, 2 a row taken
+ *         from an associated list, 3 a mouse button; 0 before the first
+ *         event; -1 when the record was read since.
+ */
+PN_API int PNfld_get_notify_info(int *message, int *key, Form **form, int *label);
+
+/** @} */
+
+/* ---- Buttons ---------------------------------------------------------------- */
+/** @defgroup buttons Buttons, toggles and checklists
+ * Push buttons (PN_BUTTON), sliding switches (PN_TOGGLE) and check boxes
+ * (PN_CHECKLIST, drawn round in a single-select group) each own a child window
+ * of the form's window (classes "PnOrButtonClass", "PnOrToggleClass" and
+ * "PnOrCheckListClass").  A press with the mouse, space, or message
+ * WM_USER + 101 turns the value from 0 to 1 or back (a checklist of a
+ * single-select group only turns on, and turns the group's other members off);
+ * the release gives the form's notification.  Enter presses the form's current
+ * default button: the button that holds the focus, else the form's default
+ * button.  An auto pop-up button notifies with 1 and is 0 again afterwards;
+ * sliding off it before the release undoes the press.
+ * @{ */
+
+/**
+ * Makes a button (or each button of a group) an auto pop-up button: it comes
+ * back to off by itself once released.  A button that is on turns off (and is
+ * drawn again when shown).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done (for a group: whatever its members were).
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither a PN_BUTTON nor a group.
+ */
+PN_API int PNbtn_set_auto_pop_up_on(Form *form, int label);
+
+/**
+ * Makes a button (or each button of a group) stay as it is after its release.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done (for a group: whatever its members were).
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is neither a PN_BUTTON nor a group.
+ */
+PN_API int PNbtn_set_auto_pop_up_off(Form *form, int label);
+
+/**
+ * Reports whether a button is an auto pop-up button.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[out] state 1 for an auto pop-up button, else 0
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_BUTTON.
+ * @retval PN_INVALID_VALUE @p state is NULL.
+ */
+PN_API int PNbtn_get_auto_pop_up_state(Form *form, int label, int *state);
+
+/** @} */
+
+/* ---- Groups and the hierarchy of forms ----------------------------------------- */
+/** @defgroup groups Groups and the hierarchy of forms
+ * A group (PN_GROUP) passes the gadget operations on to its members unless
+ * its pass-off flag is set; in a single-select group at most one checklist or
+ * button is on.  Forms can be linked into a tree of parents and children; a
+ * child sends values to its parent's reply routine.  A form that is deleted
+ * leaves no link behind in its parent or its children.
+ * @{ */
+
+/**
+ * Makes a group single-select: its checklists become radio buttons, at most
+ * one member being on.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ */
+PN_API int PNgrp_set_single_select_on(Form *form, int label);
+
+/**
+ * Makes a group multiple-select again.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ */
+PN_API int PNgrp_set_single_select_off(Form *form, int label);
+
+/**
+ * Reports a group's single-select flag.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ * @param[out] single_select 1 when single-select, else 0
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no
+ *                         group; nothing is written.
+ * @retval PN_INVALID_VALUE @p single_select is NULL.
+ */
+PN_API int PNgrp_get_single_select(Form *form, int label, int *single_select);
+
+/**
+ * Lets the gadget operations on a group reach its members again.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ */
+PN_API int PNgrp_set_pass_on(Form *form, int label);
+
+/**
+ * Keeps the gadget operations on a group from reaching its members (scaling
+ * still reaches them).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ */
+PN_API int PNgrp_set_pass_off(Form *form, int label);
+
+/**
+ * Reports whether a group passes the gadget operations on to its members.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ * @param[out] pass 1 when it passes them on, 0 when passing is off
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no
+ *                         group; nothing is written.
+ * @retval PN_INVALID_VALUE @p pass is NULL.
+ */
+PN_API int PNgrp_get_pass(Form *form, int label, int *pass);
+
+/**
+ * Moves a group itself (with its members) into another group.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label
+ * @param[in] target_label the group it goes into (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP @p label or @p target_label names no group.
+ * @retval PN_INVALID_VALUE The group is the root group, or would end up inside
+ *                         itself.
+ * @retval PN_NO_MEMORY The target group could not grow.
+ */
+PN_API int PNgrp_add_to_group(Form *form, int label, int target_label);
+
+/**
+ * Dissolves a group: its members move to the root group (they are not
+ * deleted) and the group itself is freed.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ * @retval PN_INVALID_VALUE The label is 0: the root group stays.
+ * @retval PN_NO_MEMORY The root group could not grow; the members moved so
+ *                     far stay in it.
+ */
+PN_API int PNgrp_delete(Form *form, int label);
+
+/**
+ * Calls a routine for every gadget of a group, in slot order and depth
+ * first: a member group is entered (its members reported), not reported
+ * itself.  The routine may change or delete gadgets; the visit goes on over
+ * what is left.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the group label (0: the root group)
+ * @param[in] routine called with (form, gadget label, @p user_data)
+ * @param[in] user_data handed to the routine
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GROUP The label names no gadget, or one that is no group.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int PNgrp_callback(Form *form, int label, PN_GroupRoutine routine, int user_data);
+
+/**
+ * Gives a form a parent (or none): the child is added to the parent's
+ * children, in the first empty slot.
+ *
+ * @param[in] child the child form
+ * @param[in] parent the parent form, or NULL for none
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM A form is not registered.
+ * @retval PN_INVALID_VALUE The parent is the child or lies below it.
+ * @retval PN_NO_MEMORY A hierarchy record or the children could not grow.
+ */
+PN_API int PNh_attach_to_parent(Form *child, Form *parent);
+
+/**
+ * Takes a form out of its parent's children.  The form's own link to the
+ * parent stays (its replies still reach the parent).
+ *
+ * @param[in] child the child form
+ *
+ * @retval PN_SUCCESS Done (also for a form without a parent).
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
+PN_API int PNh_detach_from_parent(Form *child);
+
+/**
+ * Visits a tree of forms: with @p order 1 every form before its children,
+ * with @p order 0 after them (other orders visit nothing).
+ *
+ * @param[in] form the form the visit starts at
+ * @param[in] order 1 parents first, 0 children first
+ * @param[in] include 1: @p form itself is visited too; 0: only the forms below
+ * @param[in] routine called with (form, @p user_data)
+ * @param[in] user_data handed to the routine
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int PNh_callback(Form *form, int order, int include, PN_TreeRoutine routine, int user_data);
+
+/**
+ * Sets the routine that a form's children reply to.
+ *
+ * @param[in] form the form (with a hierarchy record)
+ * @param[in] routine the reply routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_PARENT The form has never been linked into a tree.
+ */
+PN_API int PNh_set_reply_routine(Form *form, PN_ReplyRoutine routine);
+
+/**
+ * Reports a form's reply routine.
+ *
+ * @param[in] form the form
+ * @param[out] routine the reply routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_PARENT The form has never been linked into a tree.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int PNh_get_reply_routine(Form *form, PN_ReplyRoutine *routine);
+
+/**
+ * Sends a value to the parent's reply routine (when the form has a parent
+ * and the parent has one).
+ *
+ * @param[in] child the child form
+ * @param[in] value handed to the reply routine
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_PARENT The form has never been linked into a tree.
+ */
+PN_API int PNh_reply_to_parent(Form *child, int value);
+
+/** @} */
+
 /* ---- Value gadgets ------------------------------------------------------------------ */
 /** @defgroup values Sliders, dials, gauges, scroll bars and spins
  * The value gadgets hold a number between a low and a high value.  Their
@@ -4023,6 +5240,7 @@ PN_API int PNsc_SetSpinWrap(Form *form, int label, int wrap);
 PN_API int PNsc_GetSpinWrap(Form *form, int label, int *wrap);
 
 /** @} */
+
 
 #ifdef __cplusplus
 }

@@ -14,6 +14,7 @@ struct CtlPaintBitmap {
 /* Buttons, toggles and checklists. */
 struct ButtonExt {
     CtlPaintBitmap paint;
+    uint8_t pending_notify;     /* pressed, not yet released */
     uint8_t auto_popup;         /* 1: back to off when released */
     char *palette_name;         /* menu fields */
     uint8_t menu_status;
@@ -23,6 +24,7 @@ struct ButtonExt {
 
 struct ToggleExt {
     CtlPaintBitmap paint;
+    uint8_t pending_notify;
     int32_t on_text_length;
     char *on_text;              /* with PN_TEXT_GADGET */
     int32_t on_text_width, on_text_height;
@@ -30,6 +32,7 @@ struct ToggleExt {
 
 struct CheckExt {
     CtlPaintBitmap paint;
+    uint8_t pending_notify;
     int32_t box_size;           /* 13 when created */
     int32_t label_gap;
 };

@@ -139,6 +139,7 @@ struct FkLibrarySteps {
     void (*free_menu_record)(Form *f);
     /* The collapse symbol stretched over area of a minimised form window. */
     void (*draw_collapse_symbol)(Form *f, HDC dc, const RECT *area);
+    void (*free_control_bitmaps)(void);        /* PN_exit: what the controls share */
 };
 extern FkLibrarySteps fk_library_steps;
 
@@ -431,6 +432,13 @@ void fk_gadget_erase(Gadget *g);
 void fk_gadget_redraw(Gadget *g);
 /* Moves the keyboard focus from g along the sequence (backwards: previous). */
 void fk_focus_move(Gadget *g, int backwards);
+/* The window that takes the focus for g (a multi-column field: its active
+   column's), and whether g can take the focus now. */
+HWND fk_focus_window_of(Gadget *g);
+int fk_can_take_focus(Gadget *g);
+/* Turns off every other member of g's single-select group that is on,
+   redrawing each (and passing its value on when pass_on). */
+void fk_single_select(Gadget *g, int pass_on);
 /* Re-finishes g through its type's finish step. */
 int fk_gadget_refinish(Gadget *g);
 

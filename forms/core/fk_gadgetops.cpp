@@ -150,19 +150,6 @@ static char *fk_text_copy(Gadget *g)
         Gadget *c = fk_active_column(g);
         return c ? fk_text_copy(c) : fk_strdup("");
     }
-    if (g->type == PN_FIELD) {
-        FieldExt *f = fk_ext<FieldExt>(g);
-        if (f->active_row < 0 || f->active_row >= f->row_count || !f->rows || !f->rows[f->active_row].text)
-            return fk_strdup("");
-        const wchar_t *w = f->rows[f->active_row].text;
-        int n = WideCharToMultiByte(CP_ACP, 0, w, -1, NULL, 0, NULL, NULL);
-        if (n <= 1)
-            return fk_strdup("");
-        char *t = (char *)fk_alloc((size_t)n);
-        if (t)
-            WideCharToMultiByte(CP_ACP, 0, w, -1, t, n, NULL, NULL);
-        return t;
-    }
     if (g->type == PN_NATIVE_FIELD) {
         NativeExt *n = fk_ext<NativeExt>(g);
         if (n->active_row < 0 || n->active_row >= n->row_count || !n->row_items)
@@ -232,7 +219,7 @@ static void fk_erase_by_type(Gadget *g)
 
 /* ---- Focus -------------------------------------------------------------- */
 
-static HWND fk_focus_window_of(Gadget *g)
+HWND fk_focus_window_of(Gadget *g)
 {
     if (g->type == PN_MULTI_COL) {
         Gadget *c = fk_active_column(g);
@@ -241,7 +228,7 @@ static HWND fk_focus_window_of(Gadget *g)
     return g->window;
 }
 
-static int fk_can_take_focus(Gadget *g)
+int fk_can_take_focus(Gadget *g)
 {
     if (!g->displayed_now || (g->attributes & PN_NOT_ENABLED) || fk_is_static_type(g->type) || fk_is_group(g))
         return 0;
@@ -406,7 +393,7 @@ static void fk_change_bit(Gadget *g, uint32_t bit, int on)
 /* ---- Value, state and pass data ------------------------------------------ */
 
 /* Turns off every other member of a single-select group that is on. */
-static void fk_single_select(Gadget *g, int pass_on)
+void fk_single_select(Gadget *g, int pass_on)
 {
     GroupExt *m = g->group ? fk_members(g->group) : NULL;
     if (!m || m->single_select != 1)
@@ -483,9 +470,8 @@ static void fk_give_field(Gadget *t, double v, const char *text)
     }
     if (t->type != PN_FIELD)
         return;
-    const FkTypeSteps *s = fk_steps_of(t);
-    if (fk_ext<FieldExt>(t)->field_type != PN_FLD_TEXT && s && s->set_value)
-        s->set_value(t, v);
+    if (fk_ext<FieldExt>(t)->field_type != PN_FLD_TEXT)
+        fld_set_value_row(t, fk_ext<FieldExt>(t)->active_row, v, 0);
     else
         fk_set_text_one(t, text ? text : "");
 }
@@ -944,6 +930,13 @@ extern "C" int PNg_get_dsize(Form *form, int label, double *w, double *h)
     FK_GADGET(form, label, g);
     if (!w || !h)
         return PN_INVALID_VALUE;
+    /* A checklist's window is fitted to its box and label: that is its size. */
+    RECT r;
+    if (g->type == PN_CHECKLIST && fk_has_own_window(g) && GetClientRect(g->window, &r)) {
+        *w = r.right;
+        *h = r.bottom;
+        return PN_SUCCESS;
+    }
     double xl, yl, xh, yh;
     fk_geometry(g, &xl, &yl, &xh, &yh);
     *w = xh - xl + 1;

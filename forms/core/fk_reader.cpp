@@ -1077,26 +1077,9 @@ static int fk_apply_title_keys(Form *f)
    known so that its new label cannot clash with one read later. */
 static int fk_make_field_spin(Gadget *field)
 {
-    FieldExt *f = fk_ext<FieldExt>(field);
-    if (!(f->attr_word & FLD_ST_SPIN_ROWS) || f->spin)
+    if (!(fk_ext<FieldExt>(field)->attr_word & FLD_ST_SPIN_ROWS))
         return PN_SUCCESS;
-    Gadget *spin = fk_gadget_alloc(field->form, PN_SPIN, fk_next_negative_label(field->form));
-    if (!spin)
-        return PN_NO_MEMORY;
-    SpinExt *s = fk_ext<SpinExt>(spin);
-    s->wrap = 1;
-    s->orientation = 0;
-    s->partner = field;
-    s->v.low_value = 0;
-    s->v.high_value = f->row_count - 1;
-    spin->x_low = field->x_high;
-    spin->x_high = field->x_high + FLD_COMPANION_WIDTH;
-    spin->y_low = field->y_low;
-    spin->y_high = field->y_high;
-    spin->width = FLD_COMPANION_WIDTH;
-    spin->height = field->y_high - field->y_low;
-    f->spin = spin;
-    return PN_SUCCESS;
+    return fld_make_spin(field);
 }
 
 struct FkSetup {

@@ -441,6 +441,9 @@ extern "C" int PN_exit(void)
     fk_path_free(&fk_lib.symbol_path);
     if (fk_library_steps.free_fonts)
         fk_library_steps.free_fonts();
+    fld_library_release();
+    if (fk_library_steps.free_control_bitmaps)
+        fk_library_steps.free_control_bitmaps();
     fk_free(fk_lib.displayed);
     fk_lib.displayed = NULL;
     fk_lib.displayed_count = fk_lib.displayed_capacity = 0;

@@ -4,9 +4,20 @@
  */
 #include "fk_core.h"
 #include "../controls/ctl_draw.h"
+#include "../controls/ctl_press.h"
 #include "../controls/ctl_value.h"
 
 void fld_init(Gadget *g);
+int fld_activate(Gadget *g);
+void fld_scale(Gadget *g, double fx, double fy);
+void fld_set_value_step(Gadget *g, double v);
+void fld_draw(Gadget *g);
+void fld_erase(Gadget *g);
+void fld_relayout(Gadget *g);
+int fld_set_text_step(Gadget *g, const char *text);
+char *fld_text_copy(Gadget *g);
+void fld_own_state(Gadget *g, uint32_t bit);
+void fld_reset_step(Gadget *g);
 void mcf_init(Gadget *g);
 void btn_init(Gadget *g);
 void tgl_init(Gadget *g);
@@ -34,14 +45,23 @@ static FkTypeSteps fk_steps[] = {
     /* PN_SLIDER */ {.creatable = 1, .ext_size = sizeof(SliderExt), .init = sld_init, .finish = sld_finish,
                      .scale = sld_scale, .release = sld_release, .set_value = sld_set_value, .draw = sld_draw,
                      .erase = sld_erase},
-    /* PN_TOGGLE */ {.creatable = 1, .ext_size = sizeof(ToggleExt), .init = tgl_init, .release = tgl_release},
-    /* PN_FIELD */ {.creatable = 1, .ext_size = sizeof(FieldExt), .init = fld_init, .release = fld_release},
-    /* PN_CHECKLIST */ {.creatable = 1, .ext_size = sizeof(CheckExt), .init = chk_init, .release = chk_release},
+    /* PN_TOGGLE */ {.creatable = 1, .ext_size = sizeof(ToggleExt), .init = tgl_init, .finish = tgl_activate,
+                     .scale = tgl_scale, .release = ctl_press_release, .draw = ctl_press_display,
+                     .erase = ctl_press_erase},
+    /* PN_FIELD */ {.creatable = 1, .ext_size = sizeof(FieldExt), .init = fld_init, .finish = fld_activate,
+                   .scale = fld_scale, .release = fld_release, .set_value = fld_set_value_step, .draw = fld_draw,
+                   .erase = fld_erase, .layout = fld_relayout, .set_text = fld_set_text_step,
+                   .text_copy = fld_text_copy, .own_state = fld_own_state, .reset = fld_reset_step},
+    /* PN_CHECKLIST */ {.creatable = 1, .ext_size = sizeof(CheckExt), .init = chk_init, .finish = chk_activate,
+                        .scale = chk_scale, .release = ctl_press_release, .draw = ctl_press_display,
+                        .erase = ctl_press_erase},
     /* PN_DIAL */ {.creatable = 1, .ext_size = sizeof(DialExt), .init = dial_init, .scale = dial_scale,
                    .release = dial_release, .set_value = dial_set_value, .draw = dial_draw, .erase = dial_erase},
     /* PN_TEXT */ {.creatable = 1, .ext_size = sizeof(TextExt), .init = text_init, .finish = text_finish,
                    .scale = text_scale, .draw = text_draw, .paint = text_paint},
-    /* PN_BUTTON */ {.creatable = 1, .ext_size = sizeof(ButtonExt), .init = btn_init, .release = btn_release},
+    /* PN_BUTTON */ {.creatable = 1, .ext_size = sizeof(ButtonExt), .init = btn_init, .finish = btn_activate,
+                     .scale = btn_scale, .release = ctl_press_release, .draw = ctl_press_display,
+                     .erase = ctl_press_erase},
     /* PN_LINE */ {.creatable = 1, .ext_size = sizeof(LineExt), .init = line_init, .draw = line_draw,
                    .erase = line_erase, .paint = line_paint},
     /* PN_GAUGE */ {.creatable = 1, .ext_size = sizeof(GaugeExt), .init = gauge_init, .scale = gauge_scale,
@@ -77,15 +97,17 @@ FkLibrarySteps fk_library_steps = {
     .make_gadget_font = fnt_make_gadget_font,
     .load_collapse_symbol = sym_load_collapse,
     .free_collapse_symbol = sym_free_collapse,
+    .free_parent_link = grp_free_parent_link,
     .draw_collapse_symbol = sym_draw_collapse,
+    .free_control_bitmaps = ctl_press_free_shared,
 };
 
 /* Control classes, in registration order; each type's code supplies its
    register routine (NULL until then: nothing is registered). */
 const FkWindowClassRow fk_window_classes[] = {
-    {"PnOrButtonClass", NULL},
-    {"PnOrCheckListClass", NULL},
-    {"PnOrToggleClass", NULL},
+    {"PnOrButtonClass", btn_register_class},
+    {"PnOrCheckListClass", chk_register_class},
+    {"PnOrToggleClass", tgl_register_class},
     {"PNOrFieldClass", NULL},
     {"PnOrMCFClass", NULL},
     {"PnOrDialClass", dial_register},

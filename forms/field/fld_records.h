@@ -5,16 +5,6 @@
 #ifndef FLD_RECORDS_H
 #define FLD_RECORDS_H
 
-/* Field types and modes. */
-#define PN_FLD_TEXT    0
-#define PN_FLD_INTEGER 1
-#define PN_FLD_REAL    2
-#define PN_MODE_FREE_EDIT 0
-#define PN_MODE_VIEW_ONLY 1
-#define PN_MODE_PICK_ONE  2
-#define PN_MODE_PICK_MANY 3
-#define PN_MODE_TAIL_EDIT 4
-
 /* Stored bits of the field attribute word (as in the form file). */
 #define FLD_ST_VSCROLL        0x000001u
 #define FLD_ST_HSCROLL        0x000002u
@@ -22,14 +12,25 @@
 #define FLD_ST_WORD_WRAP      0x000008u
 #define FLD_ST_SHOW_VSCROLL   0x000010u
 #define FLD_ST_SHOW_HSCROLL   0x000020u
+#define FLD_ST_KEPT_40       0x000040u /* kept and reported only */
+#define FLD_ST_HIDDEN_TEXT    0x000080u
 #define FLD_ST_ROW_NOTIFY     0x000100u
+#define FLD_ST_KEPT_1000      0x000200u /* kept and reported only */
 #define FLD_ST_IS_LIST        0x000400u
 #define FLD_ST_POPUP_LIST     0x000800u
+#define FLD_ST_LIST_KEPT      0x001000u /* kept and reported while there is a list */
 #define FLD_ST_LIST_ONLY      0x002000u
 #define FLD_ST_IS_COLUMN      0x004000u
+#define FLD_ST_KEPT_4000      0x008000u /* kept and reported only */
+#define FLD_ST_RTL            0x010000u
+#define FLD_ST_FLIP_ON_SET    0x020000u
+#define FLD_ST_FLIP_ON_GET    0x040000u
+#define FLD_ST_SKIP_WHEN_FULL 0x080000u
 #define FLD_ST_FILE_MASK      0x0FFFFFu /* bits a form file carries */
 #define FLD_ST_CARET_HIDDEN   0x100000u
 #define FLD_ST_SIZE_FROM_VIS  0x200000u
+#define FLD_ST_PRESS_NOTIFY   0x400000u /* getters report the saved caret */
+#define FLD_ST_RELEASE_DONE   0x800000u
 
 /* Width in pixels of a field's spin and of its list button. */
 #define FLD_COMPANION_WIDTH 17
@@ -42,7 +43,7 @@ struct FieldRow {
     int32_t new_line_flag;      /* word wrap: 1 starts a paragraph */
 };
 
-typedef int (*FieldVerifyRoutine)(const wchar_t *row, int field_type);
+typedef PN_VerifyRoutine FieldVerifyRoutine;
 typedef PN_Routine FieldFormatRoutine;
 
 struct FieldExt {
@@ -105,6 +106,13 @@ struct MultiColExt {
 
 /* Text block size in characters for a row holding n characters. */
 inline int32_t fld_row_block_chars(int32_t n) { return (n / 32 + 1) * 32; }
+
+/* PNfld_set_value on row of field g (the pass-data target's step). */
+int fld_set_value_row(Gadget *g, int32_t row, double v, int select);
+/* Makes the spin of a spin-rows field; PN_NO_MEMORY. */
+int fld_make_spin(Gadget *g);
+/* PN_exit: what the field code keeps library-wide. */
+void fld_library_release(void);
 
 /* Frees what a field extension owns (rows, format, companions, list). */
 void fld_release(Gadget *g);

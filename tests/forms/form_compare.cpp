@@ -106,11 +106,10 @@ void compare_image(Cmp &c, const char *which, const FkImage &a, const FkImage &b
 
 void compare_font(Cmp &c, const Gadget *a, const Gadget *b)
 {
+    // A font block saved comes back; without one, a gadget that makes its
+    // font when it is read (a field, a text) gets a description of its own.
     const bool kept = c.version == 8 && a->font_description;
-    // Version 6 keeps no font block, but text gadgets and group boxes read
-    // back make their description from the font name when they are
-    // finished, so only version 8 says whether there is one.
-    if (c.version == 8)
+    if (kept || !b->font)
         c.eqi("has font block", kept, b->font_description != nullptr);
     if (c.version == 6)
         c.eqd("point size", (double)(int16_t)rounded(a->point_size), b->point_size);

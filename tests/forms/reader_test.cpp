@@ -176,9 +176,19 @@ TEST_F(Reader, Version8GadgetCommonBodyFontAndBitmaps)
 
 class Versions78 : public Reader, public ::testing::WithParamInterface<int> {};
 
+// The reader's own work, before the fields are activated (their finish
+// step measures them and sizes them to this machine's fonts).
+struct WithoutFieldActivation {
+    FkTypeSteps *steps = fk_type_steps(PN_FIELD);
+    int (*saved)(Gadget *) = steps->finish;
+    WithoutFieldActivation() { steps->finish = nullptr; }
+    ~WithoutFieldActivation() { steps->finish = saved; }
+};
+
 TEST_P(Versions78, TypeSectionsOfEveryType)
 {
     const int version = GetParam();
+    WithoutFieldActivation raw;
     Form *f = load(every_type_78(version));
     ASSERT_NE(f, nullptr);
 
@@ -428,6 +438,7 @@ TEST_P(Versions36, TypeSectionsOfEveryType)
 {
     const int version = GetParam();
     const bool tags = version >= 4;  // version 3 skips its leading data
+    WithoutFieldActivation raw;
     Form *f = load(every_type_36(version));
     ASSERT_NE(f, nullptr);
     Gadget *s1 = fk_find_gadget(f, 61);

@@ -166,6 +166,7 @@ typedef void (*PN_ReplyRoutine)(Form *form, int value);
 #define PN_SENDS_COMMAND_KEY  0x040
 #define PN_SENDS_COMMAND      0x080
 #define PN_TEXT_GADGET        0x100
+#define PN_SCROLL_NOTIFY      0x400 /**< a field is notified (-3) when its scroll bar moves it */
 
 /* ---- Colour codes ---------------------------------------------------- */
 #define PN_OFF_WHITE   0
@@ -5073,6 +5074,7 @@ PN_API int PNh_reply_to_parent(Form *child, int value);
  * @retval PN_INVALID_FORM The form is not registered.
  * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
  * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ * @retval PN_INVALID_VALUE The range is not a finite number.
  */
 PN_API int PNdial_set_range(Form *form, int label, double range);
 

@@ -366,6 +366,14 @@ void dial_erase(Gadget *g)
         ShowWindow(g->window, SW_HIDE);
 }
 
+int dial_finish(Gadget *g)
+{
+    /* Without a window the display measures it first. */
+    if (g->window && IsWindow(g->window))
+        SendMessageA(g->window, VAL_WM_ACTIVATE, 0, 0);
+    return PN_SUCCESS;
+}
+
 void dial_scale(Gadget *g, double fx, double fy)
 {
     (void)fx;
@@ -405,6 +413,9 @@ extern "C" int PNdial_set_range(Form *form, int label, double range)
     int status = dial_find(form, label, &g);
     if (status != PN_SUCCESS)
         return status;
+    /* A turn worth no number leaves no value to point at. */
+    if (!isfinite(range))
+        return PN_INVALID_VALUE;
     DialExt *d = fk_ext<DialExt>(g);
     d->range_fraction = range / FK_TWO_PI;
     d->v.high_value = range;

@@ -43,6 +43,14 @@ static void gauge_fill(Gadget *g, const RECT *a, RECT *filled, RECT *rest)
     }
 }
 
+void gauge_text(Gadget *g, char *out, size_t size)
+{
+    double high = gauge_high(g);
+    out[0] = '\0';
+    if (fk_ext<GaugeExt>(g)->text_display == 1)
+        snprintf(out, size, "%3d%%", high > 0 ? val_int(trunc(val_clamp(g->value, 0, high) / high * 100.0)) : 0);
+}
+
 static void gauge_paint(HWND window, Gadget *g)
 {
     GaugeExt *ge = fk_ext<GaugeExt>(g);
@@ -55,10 +63,8 @@ static void gauge_paint(HWND window, Gadget *g)
     DeleteObject(face);
     RECT bevel = c;
     ctl_bevel(dc, &bevel, 1, 3, 3, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-    char text[32] = "";
-    double high = gauge_high(g);
-    if (ge->text_display == 1)
-        snprintf(text, sizeof text, "%3d%%", high > 0 ? val_int(trunc(val_clamp(g->value, 0, high) / high * 100.0)) : 0);
+    char text[32];
+    gauge_text(g, text, sizeof text);
     COLORREF empty_colour, fill_colour;
     if (g->attributes & PN_NOT_ENABLED) {
         empty_colour = GetSysColor(COLOR_INACTIVECAPTION);
@@ -135,12 +141,13 @@ static void gauge_font(Gadget *g)
     fnt_load_gadget_font(g, 1.0);
 }
 
-static void gauge_activate(Gadget *g)
+int gauge_finish(Gadget *g)
 {
     if (g->window && IsWindow(g->window))
         SetWindowPos(g->window, NULL, val_int(g->x_low), val_int(g->y_low), val_int(g->x_high - g->x_low) + 1,
                      val_int(g->y_high - g->y_low) + 1, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     gauge_font(g);
+    return PN_SUCCESS;
 }
 
 void gauge_draw(Gadget *g)
@@ -166,7 +173,7 @@ void gauge_erase(Gadget *g)
 void gauge_scale(Gadget *g, double fx, double fy)
 {
     (void)fx, (void)fy;
-    gauge_activate(g);
+    gauge_finish(g);
 }
 
 void gauge_set_value(Gadget *g, double v)

@@ -46,7 +46,13 @@ double scrl_page(Gadget *g)
     /* A view of the whole range pages from end to end. */
     if (view >= 1)
         return hi - lo;
-    return view * (hi - lo) / (1 - view);
+    double page = view * (hi - lo) / (1 - view);
+    /* A page of whole rows stays whole: 7/40 of 33 rows over 33/40 is 7,
+       not 6.999..., which an owner truncating to rows would make 6. */
+    double whole = round(page);
+    if (fabs(page - whole) <= 1e-9 * (whole > 1 ? whole : 1))
+        page = whole;
+    return page;
 }
 
 int scrl_layout(Gadget *g, int *arrow_w, int *arrow_h, RECT *thumb)
@@ -520,6 +526,18 @@ void scrl_draw(Gadget *g)
                  val_int(g->y_high - g->y_low) + 1, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     g->displayed_now = 1;
     UpdateWindow(g->window);
+}
+
+int scrl_finish(Gadget *g)
+{
+    /* The value set to itself: kept within a range that may have changed,
+       and redrawn. */
+    if (g->window && IsWindow(g->window)) {
+        double v = g->value;
+        g->value = NAN;
+        scrl_set_value(g, v);
+    }
+    return PN_SUCCESS;
 }
 
 void scrl_erase(Gadget *g)

@@ -256,6 +256,28 @@ void spin_erase(Gadget *g)
         ShowWindow(g->window, SW_HIDE);
 }
 
+int spin_finish(Gadget *g)
+{
+    /* The value kept within the spin's rules; a value that had to change
+       is set (and reported) as any other, one that stays is not reported
+       again, so that activating a form tells the application nothing. */
+    SpinExt *s = fk_ext<SpinExt>(g);
+    double lo, hi;
+    val_limits(s->v.low_value, s->v.high_value, &lo, &hi);
+    double v = isnan(g->value) || g->value < 0 ? 0 : g->value > hi ? hi : g->value;
+    if (v != g->value) {
+        FkGadgetRef ref = fk_gadget_ref(g);
+        spin_set_value(g, v);
+        if (!(g = fk_gadget_again(&ref)))
+            return PN_SUCCESS;
+    }
+    if (g->window && IsWindow(g->window))
+        SetWindowPos(g->window, NULL, val_int(g->x_low), val_int(g->y_low), val_int(g->x_high - g->x_low) + 1,
+                     val_int(g->y_high - g->y_low) + 1,
+                     SWP_NOZORDER | SWP_NOACTIVATE | (g->displayed_now ? SWP_SHOWWINDOW : 0));
+    return PN_SUCCESS;
+}
+
 void spin_set_value(Gadget *g, double v)
 {
     SpinExt *s = fk_ext<SpinExt>(g);

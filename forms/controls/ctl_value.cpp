@@ -3,12 +3,16 @@
  * helpers that sliders, dials, gauges, scroll bars and spins share.
  */
 #include "ctl_value.h"
+#include "ctl_press.h"
 
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 
-ValOwnerHook val_owner_hook;
+void fld_bar_moved(Gadget *owner, Gadget *bar, double value);
+
+/* Fields scroll by their own bars. */
+ValOwnerHook val_owner_hook = {fld_bar_moved};
 
 /* ---- Arithmetic ---------------------------------------------------------- */
 
@@ -186,9 +190,6 @@ int val_make_window(Gadget *g, const char *class_name, const char *title, int w,
     return 1;
 }
 
-/* Win32s has one bitmap for every control; elsewhere each keeps its own. */
-static CtlPaintBitmap val_shared_bitmap;
-
 HDC val_paint_begin(HWND window, Gadget *g, CtlPaintBitmap *bitmap, ValPaint *p)
 {
     p->window_dc = BeginPaint(window, &p->ps);
@@ -199,18 +200,24 @@ HDC val_paint_begin(HWND window, Gadget *g, CtlPaintBitmap *bitmap, ValPaint *p)
         need_w = p->client.right;
     if (need_h < p->client.bottom)
         need_h = p->client.bottom;
-    CtlPaintBitmap *b = fk_lib.platform_kind == FK_PLATFORM_WIN32S ? &val_shared_bitmap : bitmap;
-    if (!b->bitmap || need_w >= b->width || need_h >= b->height) {
-        int extra = b == &val_shared_bitmap ? 50 : 20;
-        if (need_w >= b->width)
-            b->width = need_w + extra;
-        if (need_h >= b->height)
-            b->height = need_h + extra;
-        if (b->bitmap)
-            DeleteObject(b->bitmap);
-        b->bitmap = CreateCompatibleBitmap(p->window_dc, b->width, b->height);
+    HBITMAP use;
+    if (fk_lib.platform_kind == FK_PLATFORM_WIN32S) {
+        /* Win32s: one bitmap for every control, the buttons' too. */
+        use = ctl_shared_paint_bitmap(need_w, need_h);
+    } else {
+        CtlPaintBitmap *b = bitmap;
+        if (!b->bitmap || need_w >= b->width || need_h >= b->height) {
+            if (need_w >= b->width)
+                b->width = need_w + 20;
+            if (need_h >= b->height)
+                b->height = need_h + 20;
+            if (b->bitmap)
+                DeleteObject(b->bitmap);
+            b->bitmap = CreateCompatibleBitmap(p->window_dc, b->width, b->height);
+        }
+        use = b->bitmap;
     }
-    p->old_bitmap = SelectObject(p->dc, b->bitmap);
+    p->old_bitmap = SelectObject(p->dc, use);
     return p->dc;
 }
 

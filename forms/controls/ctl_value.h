@@ -89,12 +89,12 @@ void val_format(char *out, size_t size, const ValueExt *ve, double v);
 /* ---- Owner hook ---------------------------------------------------------- */
 
 /* A scroll bar or spin that a field or multi-column field makes for itself
-   (a companion, negative label) keeps its owner in its user pointer.  The
-   field window work connects its owners through this hook:
-   - moved: the user moved the bar (or stepped the spin) to value; the owner
-     scrolls itself (or takes the value).
-   - the owner's scrolling moves the bar back with val_owner_set_view.
-   The hook is library-wide; NULL: owners are not told. */
+   (a companion, negative label) keeps its owner in its user pointer.
+   - moved: the user moved the bar (or stepped a spin without a partner) to
+     value; the owner scrolls itself.  Set to the fields' own routine
+     (fld_bar_moved); NULL: owners are not told.
+   - the owner's scrolling moves the bar back through the bar's set value
+     step, or with val_owner_set_view. */
 struct ValOwnerHook {
     void (*moved)(Gadget *owner, Gadget *control, double value);
 };
@@ -118,17 +118,21 @@ void sld_erase(Gadget *g);
 void sld_scale(Gadget *g, double fx, double fy);
 void sld_set_value(Gadget *g, double v);
 int sld_finish(Gadget *g);
+int dial_finish(Gadget *g);
 void dial_draw(Gadget *g);
 void dial_erase(Gadget *g);
 void dial_scale(Gadget *g, double fx, double fy);
 void dial_set_value(Gadget *g, double v);
+int gauge_finish(Gadget *g);
 void gauge_draw(Gadget *g);
 void gauge_erase(Gadget *g);
 void gauge_scale(Gadget *g, double fx, double fy);
 void gauge_set_value(Gadget *g, double v);
+int scrl_finish(Gadget *g);
 void scrl_draw(Gadget *g);
 void scrl_erase(Gadget *g);
 void scrl_set_value(Gadget *g, double v);
+int spin_finish(Gadget *g);
 void spin_draw(Gadget *g);
 void spin_erase(Gadget *g);
 void spin_set_value(Gadget *g, double v);
@@ -142,6 +146,8 @@ double sld_value_at(Gadget *g, int x, int y);
 void dial_geometry(Gadget *g, int *cx, int *cy, int *radius, int *tick);
 double dial_angle(Gadget *g, double v);
 double dial_value_at(Gadget *g, int x, int y);
+/* Gauge: the text across the bar ("%3d%%" of the percentage, or empty). */
+void gauge_text(Gadget *g, char *out, size_t size);
 /* Scroll bar: arrow size and thumb rectangle as painting lays them out;
    returns 0 when no thumb is drawn. */
 int scrl_layout(Gadget *g, int *arrow_w, int *arrow_h, RECT *thumb);

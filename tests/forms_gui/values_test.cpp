@@ -8,6 +8,7 @@
 #include "harness.h"
 #include "../../forms/controls/ctl_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -284,7 +285,29 @@ TEST_F(Values, DialAnglesValuesAndWrappingKeys)
     PNdial_set_range(f, 11, 0);
     EXPECT_NEAR(FK_TWO_PI / 4, dial_angle(g, 5), 1e-12);
     EXPECT_EQ(0, dial_value_at(g, cx + 40, cy));
-    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNdial_set_range(f, 12, 1) == PN_NO_SUCH_GADGET ? PN_WRONG_GADGET_TYPE : 0);
+    // Ranges that are no number are refused and change nothing.
+    PNdial_set_range(f, 11, 360);
+    for (double range : {NaN, Inf, -Inf})
+        EXPECT_EQ(PN_INVALID_VALUE, PNdial_set_range(f, 11, range)) << range;
+    double range = 0;
+    EXPECT_EQ(PN_SUCCESS, PNdial_get_range(f, 11, &range));
+    EXPECT_NEAR(360, range, 1e-9);
+    // Statuses: another type, an unknown label.
+    add(f, PN_GAUGE, 12, 200, 10, 250, 30);
+    struct Status {
+        int got, want;
+    } statuses[] = {
+        {PNdial_set_range(f, 12, 1), PN_WRONG_GADGET_TYPE},   {PNdial_get_range(f, 12, &range), PN_WRONG_GADGET_TYPE},
+        {PNdial_set_zero_location(f, 12, 1), PN_WRONG_GADGET_TYPE}, {PNdial_set_border_style(f, 12, 1), PN_WRONG_GADGET_TYPE},
+        {PNdial_set_range(f, 99, 1), PN_NO_SUCH_GADGET},      {PNdial_get_zero_location(f, 99, &range), PN_NO_SUCH_GADGET},
+        {PNdial_set_zero_location(f, 11, NaN), PN_INVALID_VALUE},
+    };
+    for (const Status &s : statuses)
+        EXPECT_EQ(s.want, s.got) << &s - statuses;
+    int style = -1;
+    EXPECT_EQ(PN_SUCCESS, PNdial_set_border_style(f, 11, 3));
+    EXPECT_EQ(PN_SUCCESS, PNdial_get_border_style(f, 11, &style));
+    EXPECT_EQ(3, style);
 }
 
 TEST_F(Values, DialDragNotifiesOnceAtTheRelease)
@@ -350,7 +373,30 @@ TEST_F(Values, GaugeFillFollowsTheValue)
     int flag = -1;
     EXPECT_EQ(PN_SUCCESS, PNgc_GetGaugeTextDisplay(f, 11, &flag));
     EXPECT_EQ(1, flag);
-    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNgc_SetGaugeTextDisplay(f, 1, 1) == PN_NO_SUCH_GADGET ? PN_WRONG_GADGET_TYPE : 0);
+    add(f, PN_SLIDER, 13, 10, 250, 100, 270);
+    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNgc_SetGaugeTextDisplay(f, 13, 1));
+    EXPECT_EQ(PN_NO_SUCH_GADGET, PNgc_SetGaugeTextDisplay(f, 99, 1));
+    EXPECT_EQ(PN_SUCCESS, PNgc_GetGaugeTextDisplay(f, 13, &flag));
+    EXPECT_EQ(0, flag) << "another type reads as no text";
+}
+
+TEST_F(Values, GaugeTextIsThePercentageInThreePlaces)
+{
+    Gadget *g = make(PN_GAUGE, 11, 10, 10, 209, 39, 0, 200);
+    struct Row {
+        double value;
+        const char *text;
+    } rows[] = {{50, " 25%"}, {0, "  0%"}, {200, "100%"}, {199.9, " 99%"}, {1, "  0%"}};
+    for (const Row &r : rows) {
+        PNg_set_value(f, 11, r.value);
+        char text[32];
+        gauge_text(g, text, sizeof text);
+        EXPECT_STREQ(r.text, text) << r.value;
+    }
+    PNgc_SetGaugeTextDisplay(f, 11, 0);
+    char text[32];
+    gauge_text(g, text, sizeof text);
+    EXPECT_STREQ("", text);
 }
 
 // ---- Scroll bar -------------------------------------------------------------------------
@@ -543,6 +589,7 @@ TEST_F(ScrollBars, CompanionBarScrollsItsOwnerAndFollowsIt)
     bar->label = -11;
     bar->user_pointer = (intptr_t)owner;
     StandInOwner::moves.clear();
+    ValOwnerHook fields = val_owner_hook;
     val_owner_hook.moved = StandInOwner::moved;
     click(bar->window, 10, 195);
     pump();
@@ -560,8 +607,161 @@ TEST_F(ScrollBars, CompanionBarScrollsItsOwnerAndFollowsIt)
     int track = 199 - 2 * ah + 1, len = (int)(0.2 * track);
     EXPECT_EQ(ah + (int)(30 * (track - len) / 80.0), t.top);
     EXPECT_EQ(30, bar->value);
-    val_owner_hook.moved = nullptr;
+    val_owner_hook = fields;
     bar->label = 11;
+}
+
+// ---- Scroll bars and spins of fields ---------------------------------------------------
+
+class FieldCompanions : public Values {
+protected:
+    Gadget *fg = nullptr;
+    // A field of 40 rows, a handful shown, with the attributes asked for.
+    FieldExt *field(int attr, int rows = 40)
+    {
+        add(f, PN_FIELD, 30, 10, 10, 150, 100);
+        fg = gadget(f, 30);
+        EXPECT_EQ(PN_SUCCESS, PNg_activate(f, 30));
+        EXPECT_EQ(PN_SUCCESS, PNfld_set_attr(f, 30, 0, attr));
+        EXPECT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 30, rows));
+        return fk_ext<FieldExt>(fg);
+    }
+    // The thumb as painting lays it out; its top (or left) and length.
+    static void thumb(Gadget *bar, int *start, int *length, int *arrow)
+    {
+        int aw, ah;
+        RECT t;
+        ASSERT_TRUE(scrl_layout(bar, &aw, &ah, &t));
+        bool horizontal = fk_ext<ScrollExt>(bar)->orientation == 1;
+        *start = horizontal ? t.left : t.top;
+        *length = horizontal ? t.right - t.left : t.bottom - t.top;
+        *arrow = horizontal ? aw : ah;
+    }
+};
+
+TEST_F(FieldCompanions, VerticalBarFollowsTheTopRowAndMovesIt)
+{
+    FieldExt *fe = field(PN_FA_VSCROLL | PN_FA_SHOW_VSCROLL);
+    show();
+    Gadget *bar = fe->vscroll;
+    ASSERT_NE(nullptr, bar);
+    ASSERT_TRUE(bar->window && IsWindowVisible(bar->window));
+    int shown = fe->visible_rows, most = 40 - shown;
+    ASSERT_GT(shown, 1);
+    ASSERT_LT(shown, 40);
+    EXPECT_DOUBLE_EQ((double)shown / 40, fk_ext<ScrollExt>(bar)->view);
+    // The field scrolls: the thumb's size is the view, its place the top row.
+    int start, length, arrow;
+    thumb(bar, &start, &length, &arrow);
+    int track = (int)(bar->y_high - bar->y_low) - 2 * arrow + 1;
+    int want_length = std::max(8, (int)((double)shown / 40 * track));
+    EXPECT_EQ(want_length, length);
+    struct Row {
+        int row;    // made the top row by the field
+    } rows[] = {{0}, {most / 2}, {most}};
+    for (const Row &r : rows) {
+        ASSERT_EQ(PN_SUCCESS, PNfld_set_active_row(f, 30, r.row, 0));
+        EXPECT_EQ(r.row, fe->top_row);
+        EXPECT_EQ(r.row, bar->value);
+        thumb(bar, &start, &length, &arrow);
+        EXPECT_EQ(arrow + (int)(r.row * (double)(track - length) / most), start) << "top row " << r.row;
+    }
+    // The bar moves the field: arrows a row, the track a page, the ends.
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_active_row(f, 30, 0, 0));
+    pump();
+    HWND w = bar->window;
+    int H = (int)(bar->y_high - bar->y_low);
+    click(w, 5, H - 2); // down arrow
+    pump();
+    EXPECT_EQ(1, fe->top_row);
+    // A page is view x range / (1 - view): exactly the rows shown.
+    click(w, 5, H - arrow - 3); // the track below the thumb
+    pump();
+    EXPECT_EQ(std::min(most, 1 + shown), fe->top_row) << "a page further";
+    key(w, VK_END);
+    pump();
+    EXPECT_EQ(most, fe->top_row);
+    key(w, VK_HOME);
+    pump();
+    EXPECT_EQ(0, fe->top_row);
+    // Dragging the thumb to the bar's far end shows the last rows.
+    thumb(bar, &start, &length, &arrow);
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, 5, start + 2);
+    post(w, WM_MOUSEMOVE, MK_LBUTTON, 5, H);
+    post(w, WM_LBUTTONUP, 0, 5, H);
+    pump();
+    EXPECT_EQ(most, fe->top_row);
+    // A companion tells the application nothing, unless the field asks for
+    // scroll notifications: then the field notifies -3 with its own label.
+    EXPECT_CALLS({});
+    PNg_set_attr(f, 30, (int)(fg->attributes | PN_SCROLL_NOTIFY));
+    click(w, 5, 2); // up arrow
+    pump();
+    EXPECT_EQ(most - 1, fe->top_row);
+    EXPECT_CALLS({{"record", 1, 30, -3}, {"notify", 1, 30, -3}});
+    EXPECT_EQ(30, fk_events.last.label) << "the bar's events name the field";
+}
+
+TEST_F(FieldCompanions, HorizontalBarMovesTheColumnOffset)
+{
+    FieldExt *fe = field(PN_FA_HSCROLL | PN_FA_SHOW_HSCROLL, 3);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_text(f, 30, 1, 0, "a row much longer than the field is wide, so that it scrolls", 0));
+    show();
+    Gadget *bar = fe->hscroll;
+    ASSERT_NE(nullptr, bar);
+    ASSERT_GT(fe->column_offset_limit, 2);
+    EXPECT_EQ(fe->column_offset_limit, fk_ext<ScrollExt>(bar)->v.high_value);
+    HWND w = bar->window;
+    int W = (int)(bar->x_high - bar->x_low);
+    click(w, W - 2, 5); // right arrow
+    pump();
+    EXPECT_EQ(1, fe->column_offset);
+    key(w, VK_END);
+    pump();
+    EXPECT_EQ(fe->column_offset_limit, fe->column_offset);
+    click(w, 2, 5); // left arrow
+    pump();
+    EXPECT_EQ(fe->column_offset_limit - 1, fe->column_offset);
+    EXPECT_CALLS({});
+}
+
+// A window that stands for the field's own, recording what reaches it.
+std::vector<UINT> partner_messages;
+LRESULT CALLBACK partner_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == 0x1000)
+        partner_messages.push_back(m + (UINT)wp + (UINT)lp);
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+TEST_F(FieldCompanions, SpinOfSpinRowsTellsItsFieldAndNotTheApplication)
+{
+    FieldExt *fe = field(PN_FA_SPIN_ROWS, 4);
+    Gadget *spin = fe->spin;
+    ASSERT_NE(nullptr, spin);
+    EXPECT_EQ(3, fk_ext<SpinExt>(spin)->v.high_value);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = partner_proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ValuesPartner";
+    RegisterClassA(&wc);
+    show();
+    fg->window = CreateWindowExA(0, "ValuesPartner", "", WS_CHILD, 0, 0, 10, 10, f->window, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    partner_messages.clear();
+    ASSERT_TRUE(spin->window && IsWindowVisible(spin->window));
+    HWND w = spin->window;
+    button_down(true);
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, 5, 2); // upper half: the next row
+    post(w, WM_TIMER, 1, 0, 0);
+    post(w, WM_TIMER, 1, 0, 0);
+    post(w, WM_TIMER, 1, 0, 0); // past the last row: wraps to the first
+    post(w, WM_LBUTTONUP, 0, 5, 2);
+    pump();
+    button_down(false);
+    EXPECT_EQ(0, spin->value);
+    EXPECT_EQ((std::vector<UINT>{0x1000, 0x1000, 0x1000, 0x1000}), partner_messages) << "once a step, wParam and lParam 0";
+    EXPECT_CALLS({});
 }
 
 // ---- Spin ----------------------------------------------------------------------------

@@ -143,9 +143,12 @@ static void gauge_font(Gadget *g)
 
 int gauge_finish(Gadget *g)
 {
-    if (g->window && IsWindow(g->window))
-        SetWindowPos(g->window, NULL, val_int(g->x_low), val_int(g->y_low), val_int(g->x_high - g->x_low) + 1,
-                     val_int(g->y_high - g->y_low) + 1, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    /* Without a window the display chooses the font: a gauge read from a
+       file keeps the point size the file gives until it is shown. */
+    if (!g->window || !IsWindow(g->window))
+        return PN_SUCCESS;
+    SetWindowPos(g->window, NULL, val_int(g->x_low), val_int(g->y_low), val_int(g->x_high - g->x_low) + 1,
+                 val_int(g->y_high - g->y_low) + 1, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     gauge_font(g);
     return PN_SUCCESS;
 }

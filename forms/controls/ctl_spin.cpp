@@ -260,7 +260,10 @@ int spin_finish(Gadget *g)
 {
     /* The value kept within the spin's rules; a value that had to change
        is set (and reported) as any other, one that stays is not reported
-       again, so that activating a form tells the application nothing. */
+       again, so that activating a form tells the application nothing.  A
+       spin without a window (being read) keeps what its file says. */
+    if (!g->window || !IsWindow(g->window))
+        return PN_SUCCESS;
     SpinExt *s = fk_ext<SpinExt>(g);
     double lo, hi;
     val_limits(s->v.low_value, s->v.high_value, &lo, &hi);

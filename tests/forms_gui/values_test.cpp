@@ -828,6 +828,42 @@ TEST_F(Values, SpinStepsRepeatsAndWraps)
     EXPECT_EQ(before, fk_ext<GaugeExt>(gadget(f, 12))->text_display);
 }
 
+// ---- Moving and activating --------------------------------------------------------------
+
+TEST_F(Values, WindowsStayOnTheirGadgetsThroughMovesAndActivation)
+{
+    struct Row {
+        int type, label, xl, yl, xh, yh;
+    } rows[] = {
+        {PN_SLIDER, 11, 10, 10, 209, 39}, {PN_DIAL, 12, 220, 10, 320, 110}, {PN_GAUGE, 13, 10, 50, 209, 79},
+        {PN_SCROLL, 14, 10, 90, 209, 106}, {PN_SPIN, 15, 330, 10, 349, 49},
+    };
+    for (const Row &r : rows)
+        make(r.type, r.label, r.xl, r.yl, r.xh, r.yh, 0, 10);
+    fk_ext<GaugeExt>(gadget(f, 13))->orientation = 1;
+    show();
+    for (const Row &r : rows) {
+        Gadget *g = gadget(f, r.label);
+        ASSERT_TRUE(g->window && IsWindowVisible(g->window)) << r.label;
+        ASSERT_EQ(PN_SUCCESS, PNg_set_location(f, r.label, r.xl + 15, r.yl + 20));
+        ASSERT_EQ(PN_SUCCESS, PNg_activate(f, r.label));
+        pump();
+        EXPECT_EQ(r.xl + 15, g->x_low) << r.label;
+        EXPECT_EQ(r.yl + 20, g->y_low) << r.label;
+        EXPECT_EQ(r.xh - r.xl, g->x_high - g->x_low) << r.label << ": the size stays";
+        EXPECT_EQ(r.yh - r.yl, g->y_high - g->y_low) << r.label;
+        RECT w;
+        GetWindowRect(g->window, &w);
+        MapWindowPoints(HWND_DESKTOP, f->window, (POINT *)&w, 2);
+        EXPECT_EQ(r.xl + 15, w.left) << r.label;
+        EXPECT_EQ(r.yl + 20, w.top) << r.label;
+        EXPECT_TRUE(IsWindowVisible(g->window)) << r.label;
+    }
+    // A gauge's font comes from its size: half the height of a horizontal one.
+    EXPECT_EQ(14, gadget(f, 13)->point_size);
+    EXPECT_NE(nullptr, gadget(f, 13)->font);
+}
+
 // ---- Pixels and the picture ---------------------------------------------------------
 
 // Every child window's capture put at its place on one picture.
@@ -847,6 +883,42 @@ Capture compose(Form *f)
                     all.pixels[(size_t)(r.top + y) * all.width + r.left + x] = part.pixels[(size_t)y * part.width + x];
     }
     return all;
+}
+
+TEST_F(Values, KnobAndPointerPixelsFollowTheValue)
+{
+    Gadget *sl = make(PN_SLIDER, 11, 10, 10, 209, 39, 0, 10);
+    fk_ext<SliderExt>(sl)->orientation = 1;
+    Gadget *d = make(PN_DIAL, 12, 230, 10, 350, 130, 0, 360);
+    PNdial_set_zero_location(f, 12, 90);
+    show();
+    COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+    COLORREF pointer = GetSysColor(COLOR_WINDOWTEXT);
+    int cx, cy, radius, tick;
+    dial_geometry(d, &cx, &cy, &radius, &tick);
+    int half = radius / 2;
+    struct Row {
+        double value;
+        int px, py; // the dial's pointer half-way out, from the centre (clockwise from the top)
+    } rows[] = {{0, 0, -half}, {90, half, 0}, {180, 0, half}, {270, -half, 0}};
+    for (const Row &r : rows) {
+        PNg_set_value(f, 11, r.value / 36);
+        PNg_set_value(f, 12, r.value);
+        pump();
+        Capture cs = capture_client(sl->window), cd = capture_client(d->window);
+        ASSERT_FALSE(cs.empty());
+        RECT k;
+        sld_knob_rect(sl, &k);
+        int groove = fk_ext<SliderExt>(sl)->groove_offset + 1;
+        // The groove shows on whichever side of the knob has room.
+        int beside = k.left > 40 ? k.left - 10 : k.right + 10;
+        EXPECT_EQ("", check_colours(cs, {{"knob face", k.left + 4, 4, face},
+                                         {"groove beside the knob", beside, groove, shadow}}))
+            << "slider at " << r.value / 36;
+        EXPECT_EQ("", check_colours(cd, {{"pointer half-way out", cx + r.px, cy + r.py, pointer},
+                                         {"face opposite the pointer", cx - r.px, cy - r.py, face}}))
+            << "dial at " << r.value;
+    }
 }
 
 TEST_F(Values, KnobPointerAndFillAtNamedPointsAndAPictureOfEveryVariant)

@@ -379,6 +379,9 @@ void dial_scale(Gadget *g, double fx, double fy)
     (void)fx;
     fnt_load_gadget_font(g, fy);
     dial_measure(g);
+    /* The value display is measured again in the new font. */
+    if (g->window && IsWindow(g->window))
+        SendMessageA(g->window, VAL_WM_ACTIVATE, 0, 0);
 }
 
 void dial_set_value(Gadget *g, double v)

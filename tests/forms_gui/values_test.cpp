@@ -555,6 +555,36 @@ TEST_F(ScrollBars, DraggingTheThumbAndLeavingTheBarRestoresTheValue)
                   {"record", 1, 11, 40}, {"notify", 1, 11, 40}});
 }
 
+TEST_F(ScrollBars, FocusedThumbBlinksOnItsTimerUntilTheFocusGoes)
+{
+    make_bar();
+    HWND w = bar->window;
+    click(w, 10, 195); // the press takes the focus
+    pump();
+    ASSERT_EQ(w, GetFocus());
+    int aw, ah;
+    RECT t;
+    ASSERT_TRUE(scrl_layout(bar, &aw, &ah, &t));
+    int x = (t.left + t.right) / 2, y = (t.top + t.bottom) / 2;
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    auto darker = [](int c) { return c - (int)((255 - c) * 0.5); };
+    COLORREF dark = RGB(darker(GetRValue(face)), darker(GetGValue(face)), darker(GetBValue(face)));
+    struct Row {
+        int blink;
+        COLORREF colour;
+    } rows[] = {{0, dark}, {1, face}, {0, dark}};
+    for (const Row &r : rows) {
+        post(w, WM_TIMER, 2, 0, 0);
+        pump();
+        EXPECT_EQ(r.blink, fk_ext<ScrollExt>(bar)->blink_state);
+        EXPECT_EQ(r.colour, capture_client(w).at(x, y)) << "blink " << r.blink;
+    }
+    SetFocus(f->window);
+    pump();
+    EXPECT_EQ(1, fk_ext<ScrollExt>(bar)->blink_state) << "the thumb looks normal without the focus";
+    EXPECT_EQ(face, capture_client(w).at(x, y));
+}
+
 TEST_F(ScrollBars, EmptyRangeIgnoresTheMouse)
 {
     make_bar();
@@ -988,6 +1018,24 @@ TEST_F(Values, KnobPointerAndFillAtNamedPointsAndAPictureOfEveryVariant)
         {"vertical gauge filled near the bottom", 390 + 12, 10 + 180, fk_translate_color(PN_BLUE)},
         {"vertical gauge empty near the top", 390 + 12, 10 + 30, fk_translate_color(PN_WHITE)},
     }));
+    // Scroll bar thumbs and spin arrows.
+    int aw, ah;
+    RECT t17, t18;
+    ASSERT_TRUE(scrl_layout(gadget(f, 17), &aw, &ah, &t17));
+    ASSERT_TRUE(scrl_layout(gadget(f, 18), &aw, &ah, &t18));
+    COLORREF arrow = GetSysColor(COLOR_BTNTEXT);
+    EXPECT_EQ("", check_colours(c, {
+        {"horizontal thumb at 50", 10 + (t17.left + t17.right) / 2, 125 + (t17.top + t17.bottom) / 2, face},
+        {"vertical thumb at 80", 260 + (t18.left + t18.right) / 2, 140 + (t18.top + t18.bottom) / 2, face},
+        {"track beside the vertical thumb", 260 + 8, 140 + t18.top - 10, GetSysColor(COLOR_SCROLLBAR)},
+        {"spin's up arrow", 320 + 10, 140 + 10, arrow},
+        {"spin's down arrow", 320 + 10, 140 + 30, arrow},
+        {"side-by-side spin's left arrow", 320 + 10, 190 + 10, arrow},
+        {"side-by-side spin's right arrow", 320 + 30, 190 + 10, arrow},
+    }));
+    // An active arrow shows its glyph; an empty range's arrows are inactive.
+    EXPECT_LT(0, c.count({260 + 2, 140 + 2, 260 + 14, 140 + 14}, arrow)) << "up arrow of a bar with a range";
+    EXPECT_EQ(0, c.count({290 + 2, 140 + 2, 290 + 14, 140 + 14}, arrow)) << "up arrow of an empty range";
     // The end labels and the value on the knob are written (their shapes
     // depend on the font: only their presence is checked).
     SliderExt *s = fk_ext<SliderExt>(sh);

@@ -894,6 +894,74 @@ TEST_F(Values, WindowsStayOnTheirGadgetsThroughMovesAndActivation)
     EXPECT_NE(nullptr, gadget(f, 13)->font);
 }
 
+// ---- Routines that delete ------------------------------------------------------------
+
+// A routine that deletes the gadget it is told about, or the whole form.
+bool delete_form = false;
+int deletions = 0;
+void deleting_routine(int, int label, double, Form *form)
+{
+    deletions++;
+    if (delete_form)
+        PNf_delete(form);
+    else
+        PNg_delete(form, label);
+}
+
+TEST_F(Values, RoutinesThatDeleteTheGadgetOrTheFormAreSurvived)
+{
+    struct Row {
+        const char *what;
+        int type;
+        bool continuous; // the continuous routine deletes (else the notification routine)
+        bool form;       // the whole form goes
+    } rows[] = {
+        {"slider, moving", PN_SLIDER, true, false},  {"slider, released", PN_SLIDER, false, true},
+        {"dial, moving", PN_DIAL, true, true},       {"dial, released", PN_DIAL, false, false},
+        {"scroll bar, moving", PN_SCROLL, true, false}, {"scroll bar, released", PN_SCROLL, false, true},
+        {"spin, stepped", PN_SPIN, false, false},    {"spin, form goes", PN_SPIN, false, true},
+    };
+    for (const Row &r : rows) {
+        Form *form = new_form(2, 100, 100, 300, 200);
+        add(form, r.type, 11, 10, 10, r.type == PN_SLIDER || r.type == PN_SCROLL ? 209 : 109,
+            r.type == PN_SCROLL ? 26 : r.type == PN_SLIDER ? 39 : 109);
+        if (r.type == PN_DIAL)
+            PNdial_set_range(form, 11, 360);
+        else
+            PNg_set_high_value(form, 11, 100);
+        if (r.type == PN_SCROLL) {
+            fk_ext<ScrollExt>(gadget(form, 11))->orientation = 1;
+            PNscrl_set_view(form, 11, 0.2);
+        }
+        if (r.continuous)
+            PNg_set_continuous_routine(form, 11, deleting_routine);
+        else
+            PNf_set_notification_routine(form, deleting_routine);
+        delete_form = r.form;
+        deletions = 0;
+        ASSERT_EQ(PN_SUCCESS, PNf_display(form));
+        pump();
+        HWND w = gadget(form, 11)->window;
+        ASSERT_TRUE(w) << r.what;
+        button_down(true);
+        int x = r.type == PN_SCROLL ? 205 : 60, y = r.type == PN_SCROLL ? 8 : 30;
+        post(w, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+        post(w, WM_MOUSEMOVE, MK_LBUTTON, x - 5, y + 5);
+        post(w, WM_TIMER, 1, 0, 0);
+        post(w, WM_LBUTTONUP, 0, x - 5, y + 5);
+        pump();
+        button_down(false);
+        EXPECT_EQ(1, deletions) << r.what;
+        if (r.form) {
+            EXPECT_EQ(PN_INVALID_FORM, PNg_delete(form, 11)) << r.what;
+        } else {
+            EXPECT_EQ(nullptr, gadget(form, 11)) << r.what;
+            PNf_delete(form);
+        }
+        recorder.calls.clear();
+    }
+}
+
 // ---- Pixels and the picture ---------------------------------------------------------
 
 // Every child window's capture put at its place on one picture.

@@ -9,6 +9,8 @@
 enum { HALF_NONE, HALF_UPPER, HALF_LOWER, HALF_LEFT, HALF_RIGHT };
 #define SPIN_REPEAT 1
 
+void fld_spin_stepped(Gadget *g);
+
 /* One spin can be pressed at a time. */
 static int spin_pressed_half;
 
@@ -293,8 +295,11 @@ void spin_set_value(Gadget *g, double v)
         v = hi;
     g->value = v;
     if (s->partner) {
+        /* A field without a window of its own yet is told directly. */
         if (s->partner->window && IsWindow(s->partner->window))
             SendMessageA(s->partner->window, VAL_WM_PARTNER, 0, 0);
+        else if (s->partner->type == PN_FIELD)
+            fld_spin_stepped(s->partner);
         return;
     }
     FkGadgetRef ref = fk_gadget_ref(g);

@@ -854,6 +854,19 @@ static void fld_horizontal_bar_moved(Gadget *g, double v)
     fld_caret_in_view(g, x >= 0 && x <= fk_clamp_int(fld_w(g)));
 }
 
+void fld_spin_stepped(Gadget *g)
+{
+    FieldExt *f = fld(g);
+    if (!f->spin || f->row_count <= 0)
+        return;
+    double v = f->spin->value;
+    int32_t row = v >= f->row_count ? f->row_count - 1 : v > 0 ? (int32_t)v : 0;
+    f->active_row = f->top_row = row;
+    fld_repaint_row(g, row);
+    if (!(g->attributes & PN_NO_NOTIFY))
+        fld_notify(g, row);
+}
+
 void fld_bar_moved(Gadget *owner, Gadget *bar, double value)
 {
     /* A multi-column field scrolls its columns by its own rules. */

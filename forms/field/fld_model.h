@@ -154,6 +154,10 @@ void fld_place_companions(Gadget *g);
    or the column offset (horizontal) follows, the caret is shown or hidden,
    and a vertical move notifies -3 with PN_SCROLL_NOTIFY. */
 void fld_bar_moved(Gadget *owner, Gadget *bar, double value);
+/* The spin of a spin-rows field moved (the field window's message 0x1000):
+   its value becomes the active and top row, that row is repainted and the
+   field notifies with it unless PN_NO_NOTIFY. */
+void fld_spin_stepped(Gadget *g);
 
 /* ---- Behaviour -------------------------------------------------------------- */
 /* Justifies row r (right or centre justification, not with horizontal

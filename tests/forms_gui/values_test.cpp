@@ -792,6 +792,31 @@ TEST_F(FieldCompanions, SpinOfSpinRowsTellsItsFieldAndNotTheApplication)
     EXPECT_EQ(0, spin->value);
     EXPECT_EQ((std::vector<UINT>{0x1000, 0x1000, 0x1000, 0x1000}), partner_messages) << "once a step, wParam and lParam 0";
     EXPECT_CALLS({});
+    // A field without a window of its own is told directly: the spin's
+    // value becomes its active and top row, and it notifies with that row.
+    DestroyWindow(fg->window);
+    fg->window = nullptr;
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, 5, 2);
+    post(w, WM_LBUTTONUP, 0, 5, 2);
+    RECT c;
+    GetClientRect(w, &c);
+    int lower = c.bottom - 3;
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, 5, lower); // lower half: back, and past the first row to the last
+    post(w, WM_LBUTTONUP, 0, 5, lower);
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, 5, lower);
+    post(w, WM_LBUTTONUP, 0, 5, lower);
+    pump();
+    EXPECT_EQ(3, fe->active_row);
+    EXPECT_EQ(3, fe->top_row);
+    EXPECT_CALLS({{"record", 1, 30, 1}, {"notify", 1, 30, 1}, {"record", 1, 30, 0}, {"notify", 1, 30, 0},
+                  {"record", 1, 30, 3}, {"notify", 1, 30, 3}});
+    fg->attributes |= PN_NO_NOTIFY;
+    recorder.calls.clear();
+    post(w, WM_LBUTTONDOWN, MK_LBUTTON, 5, 2);
+    post(w, WM_LBUTTONUP, 0, 5, 2);
+    pump();
+    EXPECT_EQ(0, fe->active_row);
+    EXPECT_CALLS({});
 }
 
 // ---- Spin ----------------------------------------------------------------------------

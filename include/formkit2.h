@@ -5054,6 +5054,325 @@ PN_API int PNh_reply_to_parent(Form *child, int value);
 
 /** @} */
 
+/* ---- Menus ------------------------------------------------------------------ */
+/** @defgroup menus Menus
+ * Menus are forms loaded from form files and marked with a menu kind: 0 a bar
+ * (one of its buttons stays pressed), 1 a panel (one pressed button per
+ * palette level; a button with a palette file opens that file as a palette
+ * below its level), 2 a pocket (shown around a point, gone after one
+ * choice); kinds 4 and 5 are displayed, erased and deleted with the standard
+ * menus.  The MS_ routines make the standard three from "bar.mnu",
+ * "panel.mnu" and "pocket.mnu" on the form path and lay them out, optionally
+ * from a location file of records "NAME x_low y_low [x_high y_high]" (NAME
+ * "bar.mnu" or "BAR_MENU", "panel.mnu" or "PANEL_MENU"; the far corner is
+ * exclusive), which MS_save_locations() writes.
+ * @{ */
+
+/** Routine handed out by MI_get_menu_move_routine(): moves the bar beside the
+ *  panel (menu kind 1) on side 1 (right of it) or any other side (left). */
+typedef void (*MI_MenuMoveRoutine)(int menu_kind, int unused, int side);
+
+/**
+ * Sets the tear-off notification, menu move and window routines to none.
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MI_enter(void);
+
+/**
+ * Stores the tear-off notification routine, which the notification routines
+ * of a bar labelled 3 and a panel labelled 4 call after each press.
+ *
+ * @param[in] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MI_set_tear_off_notification_routine(PN_NotifyRoutine routine);
+
+/**
+ * Reports the tear-off notification routine.
+ *
+ * @param[out] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int MI_get_tear_off_notification_routine(PN_NotifyRoutine *routine);
+
+/**
+ * Stores the menu move routine; the library itself never calls it.
+ *
+ * @param[in] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MI_set_menu_move_routine(MI_MenuMoveRoutine routine);
+
+/**
+ * Reports the menu move routine.
+ *
+ * @param[out] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int MI_get_menu_move_routine(MI_MenuMoveRoutine *routine);
+
+/**
+ * Stores the menu window routine; the library itself never calls it.
+ *
+ * @param[in] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MI_set_window_routine(PN_WindowEventRoutine routine);
+
+/**
+ * Reports the menu window routine.
+ *
+ * @param[out] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int MI_get_window_routine(PN_WindowEventRoutine *routine);
+
+/**
+ * Sets the distance between a palette level's lower edge and the palette
+ * opened below it (4 at first).
+ *
+ * @param[in] offset pixels
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MI_set_palette_vert_offset(int offset);
+
+/**
+ * Reports the palette offset.
+ *
+ * @param[out] offset pixels
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p offset is NULL.
+ */
+PN_API int MI_get_palette_vert_offset(int *offset);
+
+/**
+ * Loads a form file as a menu of a kind.  A panel's top-level buttons become
+ * group 99, its first palette level.  Every button of the menu gets menu
+ * status 1.
+ *
+ * @param[in] kind 0 bar, 1 panel, 2 pocket, or 3 to 5
+ * @param[in] label the form label
+ * @param[in] file_name the form file (searched on the form path)
+ * @param[in] routine notification routine of a menu of kind 2 or more (a bar
+ *            and a panel have their own)
+ * @param[out] form the menu
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p form is NULL.
+ * @retval PN_NO_MEMORY Memory ran out; no menu is made.
+ * @retval PN_LABEL_IN_USE A panel file that has a gadget labelled 99.
+ * @return Otherwise the status of PNf_new() for a file that cannot be loaded.
+ */
+PN_API int MIm_new(int kind, int label, const char *file_name, PN_NotifyRoutine routine, Form **form);
+
+/**
+ * Displays a menu.  A pocket menu is placed around its location (the gadget
+ * chosen last centred on it), kept on the screen and shown as a temporary
+ * window that one choice removes; the choice reaches the pocket's own
+ * notification routine.
+ *
+ * @param[in] form the menu
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
+PN_API int MIm_display(Form *form);
+
+/**
+ * Pops a menu button up.  On a panel (and a menu of kind 5) the palettes it
+ * opened are closed too.
+ *
+ * @param[in] form the menu
+ * @param[in] label the button
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
+PN_API int MI_pop_up_button(Form *form, int label);
+
+/**
+ * Gives a button the palette file that it opens in a panel menu.
+ *
+ * @param[in] form the form
+ * @param[in] label the button
+ * @param[in] name the palette's form file (NULL or "": none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_BUTTON.
+ * @retval PN_NO_MEMORY Memory ran out; the old name stays.
+ */
+PN_API int PNbtn_set_palette(Form *form, int label, const char *name);
+
+/**
+ * Copies a button's palette file name out ("" when none).
+ *
+ * @param[in] form the form
+ * @param[in] label the button
+ * @param[out] name room for the name and its terminator
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_BUTTON.
+ * @retval PN_INVALID_VALUE @p name is NULL.
+ */
+PN_API int PNbtn_get_palette(Form *form, int label, char *name);
+
+/**
+ * Sets a button's menu status (1 for a menu button).
+ *
+ * @param[in] form the form
+ * @param[in] label the button
+ * @param[in] status the status (its low byte is kept)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_BUTTON.
+ */
+PN_API int PNbtn_set_menu_status(Form *form, int label, int status);
+
+/**
+ * Reports a button's menu status.
+ *
+ * @param[in] form the form
+ * @param[in] label the button
+ * @param[out] status the status
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_BUTTON.
+ * @retval PN_INVALID_VALUE @p status is NULL.
+ */
+PN_API int PNbtn_get_menu_status(Form *form, int label, int *status);
+
+/**
+ * Clears the menu state (forgetting, not deleting, menus), calls MI_enter(),
+ * registers the menu system's tear-off, menu move and window routines, and
+ * sets the startup file to ".\menulocn.txt".
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_NO_MEMORY Memory ran out; nothing changed.
+ */
+PN_API int MS_enter(void);
+
+/**
+ * Makes the bar (form label 0), panel (1) and pocket (2) menus from
+ * "bar.mnu", "panel.mnu" and "pocket.mnu" and lays out the bar and panel: from
+ * the startup file's records, else the panel at the screen's top right and the
+ * bar to its left.  A panel given another size than its orig size is scaled.
+ * Nothing is displayed.  Menus made by an earlier call are deleted first.
+ *
+ * @retval PN_SUCCESS Always; a menu whose file is missing is left out.
+ */
+PN_API int MS_init_menus(void);
+
+/**
+ * Displays the bar and panel and every menu of kind 4 or 5.
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MS_display_menus(void);
+
+/**
+ * Erases the bar and panel and every menu of kind 4 or 5.
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MS_erase_menus(void);
+
+/**
+ * Deletes the bar, panel and pocket and every menu of kind 4 or 5, and forgets
+ * the last pressed button and the last pocket choice.
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MS_delete_menus(void);
+
+/**
+ * Replaces or removes one of the standard menus.  "NO", "no" or "none"
+ * removes it (a removed panel's location is kept for the next one).  A new
+ * panel takes the old one's location and is displayed; a bar keeps its window
+ * and takes over the new file's gadgets labelled 1 to 199 as buttons; a
+ * pocket is not displayed.  Other kinds only make the menu.
+ *
+ * @param[in] kind 0 bar, 1 panel, 2 pocket
+ * @param[in] name the menu file, or a removal word
+ *
+ * @retval 0 Done.
+ * @retval 1 The new menu cannot be made (or @p name is NULL).
+ */
+PN_API int MS_swap_menu(int kind, const char *name);
+
+/**
+ * Shows the pocket menu around a screen point; one choice removes it.
+ *
+ * @param[in] screen the screen number
+ * @param[in] x screen x
+ * @param[in] y screen y
+ *
+ * @retval PN_SUCCESS Always (nothing happens without a pocket menu).
+ */
+PN_API int MS_process_pocket(int screen, int x, int y);
+
+/**
+ * Pops up the button that the tear-off routine recorded last and forgets it.
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MS_pop_up_last_button(void);
+
+/**
+ * Writes the bar's and panel's locations: lines "BAR_MENU x_low y_low x_high
+ * y_high" and "PANEL_MENU ..." (far corner exclusive), which MS_init_menus()
+ * reads back.  The file is replaced only once written whole.
+ *
+ * @param[in] file_name the location file
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_FILE_OPEN_ERROR The file cannot be written; an old one is kept.
+ */
+PN_API int MS_save_locations(const char *file_name);
+
+/**
+ * Sets the location file that MS_init_menus() reads.
+ *
+ * @param[in] file_name the file
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p file_name is NULL.
+ * @retval PN_NO_MEMORY Memory ran out; the old name stays.
+ */
+PN_API int MS_set_startup_file(const char *file_name);
+
+/**
+ * Copies the location file name out.
+ *
+ * @param[out] buffer room for the name and its terminator
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p buffer is NULL.
+ */
+PN_API int MS_get_startup_file(char *buffer);
+
+/** @} */
+
 /* ---- Value gadgets ------------------------------------------------------------------ */
 /** @defgroup values Sliders, dials, gauges, scroll bars and spins
  * The value gadgets hold a number between a low and a high value.  Their

@@ -34,6 +34,8 @@ void spin_init(Gadget *g);
 void line_init(Gadget *g);
 void text_init(Gadget *g);
 void native_init(Gadget *g);
+void mi_free_menu_record(Form *f);
+void ms_library_release(void);
 
 /* Rows leave out the steps a type does not have. */
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -102,8 +104,10 @@ FkLibrarySteps fk_library_steps = {
     .load_collapse_symbol = sym_load_collapse,
     .free_collapse_symbol = sym_free_collapse,
     .free_parent_link = grp_free_parent_link,
+    .free_menu_record = mi_free_menu_record,
     .draw_collapse_symbol = sym_draw_collapse,
     .free_control_bitmaps = ctl_press_free_shared,
+    .release_menus = ms_library_release,
 };
 
 /* Control classes, in registration order; each type's code supplies its

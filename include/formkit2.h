@@ -166,6 +166,7 @@ typedef void (*PN_ReplyRoutine)(Form *form, int value);
 #define PN_SENDS_COMMAND_KEY  0x040
 #define PN_SENDS_COMMAND      0x080
 #define PN_TEXT_GADGET        0x100
+#define PN_SCROLL_NOTIFY      0x400 /**< a field is notified (-3) when its scroll bar moves it */
 
 /* ---- Colour codes ---------------------------------------------------- */
 #define PN_OFF_WHITE   0
@@ -5659,6 +5660,196 @@ PN_API int PNg_get_command_length(Form *form, int label, int *length);
 PN_API int PNf_set_rel_location(Form *form, int dx, int dy, Form *other);
 
 /** @} */
+
+/* ---- Value gadgets ------------------------------------------------------------------ */
+/** @defgroup values Sliders, dials, gauges, scroll bars and spins
+ * The value gadgets hold a number between a low and a high value.  Their
+ * shared settings (low and high values, increment, minor increments,
+ * orientation, display flags, value format, continuous routine) are gadget
+ * operations; the settings below belong to one type each.
+ * @{ */
+
+/**
+ * Sets a dial's range, the value of one full turn; the low value becomes 0
+ * and the high value the range.
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[in] range the value of one turn
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ * @retval PN_INVALID_VALUE The range is not a finite number.
+ */
+PN_API int PNdial_set_range(Form *form, int label, double range);
+
+/**
+ * Reads a dial's range.
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[out] range the value of one turn
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ * @retval PN_INVALID_VALUE range is NULL.
+ */
+PN_API int PNdial_get_range(Form *form, int label, double *range);
+
+/**
+ * Sets where a dial's value 0 lies, in degrees counter-clockwise from the
+ * right (3 o'clock); the dial is drawn again when shown.
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[in] degrees the angle of the zero tick
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ * @retval PN_INVALID_VALUE degrees is not a finite number.
+ */
+PN_API int PNdial_set_zero_location(Form *form, int label, double degrees);
+
+/**
+ * Reads where a dial's value 0 lies.
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[out] degrees the angle of the zero tick in degrees
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ * @retval PN_INVALID_VALUE degrees is NULL.
+ */
+PN_API int PNdial_get_zero_location(Form *form, int label, double *degrees);
+
+/**
+ * Sets a dial's border style (kept in a byte and saved with the form; the
+ * dial is drawn the same whatever it is).
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[in] style the border style, 0 to 255
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ */
+PN_API int PNdial_set_border_style(Form *form, int label, int style);
+
+/**
+ * Reads a dial's border style.
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[out] style the border style
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ * @retval PN_INVALID_VALUE style is NULL.
+ */
+PN_API int PNdial_get_border_style(Form *form, int label, int *style);
+
+/**
+ * Shows or hides the percentage written across a gauge.
+ *
+ * @param[in] form the form
+ * @param[in] label the gauge's label
+ * @param[in] flag not 0: show it; 0: hide it
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a gauge.
+ */
+PN_API int PNgc_SetGaugeTextDisplay(Form *form, int label, int flag);
+
+/**
+ * Reads whether a gauge shows its percentage.
+ *
+ * @param[in] form the form
+ * @param[in] label the gauge's label
+ * @param[out] flag 1 shown, 0 hidden (0 for a gadget that is not a gauge)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE flag is NULL.
+ */
+PN_API int PNgc_GetGaugeTextDisplay(Form *form, int label, int *flag);
+
+/**
+ * Sets the visible fraction of a scroll bar (0 to 1), which sizes its
+ * thumb and its page step; the value is truncated to a whole number and
+ * the bar drawn again.  A view of 1 or more pages over the whole range.
+ *
+ * @param[in] form the form
+ * @param[in] label the scroll bar's label
+ * @param[in] view the visible fraction
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a scroll bar.
+ */
+PN_API int PNscrl_set_view(Form *form, int label, double view);
+
+/**
+ * Reads the visible fraction of a scroll bar.
+ *
+ * @param[in] form the form
+ * @param[in] label the scroll bar's label
+ * @param[out] view the visible fraction, as set
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a scroll bar.
+ * @retval PN_INVALID_VALUE view is NULL.
+ */
+PN_API int PNscrl_get_view(Form *form, int label, double *view);
+
+/**
+ * Sets whether stepping a spin past one end goes on at the other.  A
+ * gadget of another type is left as it is.
+ *
+ * @param[in] form the form
+ * @param[in] label the spin's label
+ * @param[in] wrap 1: wrap round; 0: stop at the ends
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
+PN_API int PNsc_SetSpinWrap(Form *form, int label, int wrap);
+
+/**
+ * Reads a spin's wrap flag.
+ *
+ * @param[in] form the form
+ * @param[in] label the spin's label
+ * @param[out] wrap the wrap flag (0 for a gadget that is not a spin)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE wrap is NULL.
+ */
+PN_API int PNsc_GetSpinWrap(Form *form, int label, int *wrap);
+
+/** @} */
+
 
 #ifdef __cplusplus
 }

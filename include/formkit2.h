@@ -166,6 +166,7 @@ typedef void (*PN_ReplyRoutine)(Form *form, int value);
 #define PN_SENDS_COMMAND_KEY  0x040
 #define PN_SENDS_COMMAND      0x080
 #define PN_TEXT_GADGET        0x100
+#define PN_SCROLL_NOTIFY      0x400 /**< a field is notified (-3) when its scroll bar moves it */
 
 /* ---- Colour codes ---------------------------------------------------- */
 #define PN_OFF_WHITE   0
@@ -5052,6 +5053,803 @@ PN_API int PNh_get_reply_routine(Form *form, PN_ReplyRoutine *routine);
 PN_API int PNh_reply_to_parent(Form *child, int value);
 
 /** @} */
+
+/* ---- Menus ------------------------------------------------------------------ */
+/** @defgroup menus Menus
+ * Menus are forms loaded from form files and marked with a menu kind: 0 a bar
+ * (one of its buttons stays pressed), 1 a panel (one pressed button per
+ * palette level; a button with a palette file opens that file as a palette
+ * below its level), 2 a pocket (shown around a point, gone after one
+ * choice); kinds 4 and 5 are displayed, erased and deleted with the standard
+ * menus.  The MS_ routines make the standard three from "bar.mnu",
+ * "panel.mnu" and "pocket.mnu" on the form path and lay them out, optionally
+ * from a location file of records "NAME x_low y_low [x_high y_high]" (NAME
+ * "bar.mnu" or "BAR_MENU", "panel.mnu" or "PANEL_MENU"; the far corner is
+ * exclusive), which MS_save_locations() writes.
+ * @{ */
+
+/** Routine handed out by MI_get_menu_move_routine(): moves the bar beside the
+ *  panel (menu kind 1) on side 1 (right of it) or any other side (left). */
+typedef void (*MI_MenuMoveRoutine)(int menu_kind, int unused, int side);
+
+/**
+ * Sets the tear-off notification, menu move and window routines to none.
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MI_enter(void);
+
+/**
+ * Stores the tear-off notification routine, which the notification routines
+ * of a bar labelled 3 and a panel labelled 4 call after each press.
+ *
+ * @param[in] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MI_set_tear_off_notification_routine(PN_NotifyRoutine routine);
+
+/**
+ * Reports the tear-off notification routine.
+ *
+ * @param[out] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int MI_get_tear_off_notification_routine(PN_NotifyRoutine *routine);
+
+/**
+ * Stores the menu move routine; the library itself never calls it.
+ *
+ * @param[in] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MI_set_menu_move_routine(MI_MenuMoveRoutine routine);
+
+/**
+ * Reports the menu move routine.
+ *
+ * @param[out] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int MI_get_menu_move_routine(MI_MenuMoveRoutine *routine);
+
+/**
+ * Stores the menu window routine; the library itself never calls it.
+ *
+ * @param[in] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MI_set_window_routine(PN_WindowEventRoutine routine);
+
+/**
+ * Reports the menu window routine.
+ *
+ * @param[out] routine the routine (NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p routine is NULL.
+ */
+PN_API int MI_get_window_routine(PN_WindowEventRoutine *routine);
+
+/**
+ * Sets the distance between a palette level's lower edge and the palette
+ * opened below it (4 at first).
+ *
+ * @param[in] offset pixels
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MI_set_palette_vert_offset(int offset);
+
+/**
+ * Reports the palette offset.
+ *
+ * @param[out] offset pixels
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p offset is NULL.
+ */
+PN_API int MI_get_palette_vert_offset(int *offset);
+
+/**
+ * Loads a form file as a menu of a kind.  A panel's top-level buttons become
+ * group 99, its first palette level.  Every button of the menu gets menu
+ * status 1.
+ *
+ * @param[in] kind 0 bar, 1 panel, 2 pocket, or 3 to 5
+ * @param[in] label the form label
+ * @param[in] file_name the form file (searched on the form path)
+ * @param[in] routine notification routine of a menu of kind 2 or more (a bar
+ *            and a panel have their own)
+ * @param[out] form the menu
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p form is NULL.
+ * @retval PN_NO_MEMORY Memory ran out; no menu is made.
+ * @retval PN_LABEL_IN_USE A panel file that has a gadget labelled 99.
+ * @return Otherwise the status of PNf_new() for a file that cannot be loaded.
+ */
+PN_API int MIm_new(int kind, int label, const char *file_name, PN_NotifyRoutine routine, Form **form);
+
+/**
+ * Displays a menu.  A pocket menu is placed around its location (the gadget
+ * chosen last centred on it), kept on the screen and shown as a temporary
+ * window that one choice removes; the choice reaches the pocket's own
+ * notification routine.
+ *
+ * @param[in] form the menu
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
+PN_API int MIm_display(Form *form);
+
+/**
+ * Pops a menu button up.  On a panel (and a menu of kind 5) the palettes it
+ * opened are closed too.
+ *
+ * @param[in] form the menu
+ * @param[in] label the button
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
+PN_API int MI_pop_up_button(Form *form, int label);
+
+/**
+ * Gives a button the palette file that it opens in a panel menu.
+ *
+ * @param[in] form the form
+ * @param[in] label the button
+ * @param[in] name the palette's form file (NULL or "": none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_BUTTON.
+ * @retval PN_NO_MEMORY Memory ran out; the old name stays.
+ */
+PN_API int PNbtn_set_palette(Form *form, int label, const char *name);
+
+/**
+ * Copies a button's palette file name out ("" when none).
+ *
+ * @param[in] form the form
+ * @param[in] label the button
+ * @param[out] name room for the name and its terminator
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_BUTTON.
+ * @retval PN_INVALID_VALUE @p name is NULL.
+ */
+PN_API int PNbtn_get_palette(Form *form, int label, char *name);
+
+/**
+ * Sets a button's menu status (1 for a menu button).
+ *
+ * @param[in] form the form
+ * @param[in] label the button
+ * @param[in] status the status (its low byte is kept)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_BUTTON.
+ */
+PN_API int PNbtn_set_menu_status(Form *form, int label, int status);
+
+/**
+ * Reports a button's menu status.
+ *
+ * @param[in] form the form
+ * @param[in] label the button
+ * @param[out] status the status
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_BUTTON.
+ * @retval PN_INVALID_VALUE @p status is NULL.
+ */
+PN_API int PNbtn_get_menu_status(Form *form, int label, int *status);
+
+/**
+ * Clears the menu state (forgetting, not deleting, menus), calls MI_enter(),
+ * registers the menu system's tear-off, menu move and window routines, and
+ * sets the startup file to ".\menulocn.txt".
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_NO_MEMORY Memory ran out; nothing changed.
+ */
+PN_API int MS_enter(void);
+
+/**
+ * Makes the bar (form label 0), panel (1) and pocket (2) menus from
+ * "bar.mnu", "panel.mnu" and "pocket.mnu" and lays out the bar and panel: from
+ * the startup file's records, else the panel at the screen's top right and the
+ * bar to its left.  A panel given another size than its orig size is scaled.
+ * Nothing is displayed.  Menus made by an earlier call are deleted first.
+ *
+ * @retval PN_SUCCESS Always; a menu whose file is missing is left out.
+ */
+PN_API int MS_init_menus(void);
+
+/**
+ * Displays the bar and panel and every menu of kind 4 or 5.
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MS_display_menus(void);
+
+/**
+ * Erases the bar and panel and every menu of kind 4 or 5.
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MS_erase_menus(void);
+
+/**
+ * Deletes the bar, panel and pocket and every menu of kind 4 or 5, and forgets
+ * the last pressed button and the last pocket choice.
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MS_delete_menus(void);
+
+/**
+ * Replaces or removes one of the standard menus.  "NO", "no" or "none"
+ * removes it (a removed panel's location is kept for the next one).  A new
+ * panel takes the old one's location and is displayed; a bar keeps its window
+ * and takes over the new file's gadgets labelled 1 to 199 as buttons; a
+ * pocket is not displayed.  Other kinds only make the menu.
+ *
+ * @param[in] kind 0 bar, 1 panel, 2 pocket
+ * @param[in] name the menu file, or a removal word
+ *
+ * @retval 0 Done.
+ * @retval 1 The new menu cannot be made (or @p name is NULL).
+ */
+PN_API int MS_swap_menu(int kind, const char *name);
+
+/**
+ * Shows the pocket menu around a screen point; one choice removes it.
+ *
+ * @param[in] screen the screen number
+ * @param[in] x screen x
+ * @param[in] y screen y
+ *
+ * @retval PN_SUCCESS Always (nothing happens without a pocket menu).
+ */
+PN_API int MS_process_pocket(int screen, int x, int y);
+
+/**
+ * Pops up the button that the tear-off routine recorded last and forgets it.
+ *
+ * @retval PN_SUCCESS Always.
+ */
+PN_API int MS_pop_up_last_button(void);
+
+/**
+ * Writes the bar's and panel's locations: lines "BAR_MENU x_low y_low x_high
+ * y_high" and "PANEL_MENU ..." (far corner exclusive), which MS_init_menus()
+ * reads back.  The file is replaced only once written whole.
+ *
+ * @param[in] file_name the location file
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_FILE_OPEN_ERROR The file cannot be written; an old one is kept.
+ */
+PN_API int MS_save_locations(const char *file_name);
+
+/**
+ * Sets the location file that MS_init_menus() reads.
+ *
+ * @param[in] file_name the file
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p file_name is NULL.
+ * @retval PN_NO_MEMORY Memory ran out; the old name stays.
+ */
+PN_API int MS_set_startup_file(const char *file_name);
+
+/**
+ * Copies the location file name out.
+ *
+ * @param[out] buffer room for the name and its terminator
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_VALUE @p buffer is NULL.
+ */
+PN_API int MS_get_startup_file(char *buffer);
+
+/** @} */
+
+/* ---- Message boxes and dialogs ------------------------------------------------ */
+/** @defgroup dialogs Message boxes and dialogs
+ * Ready-made modal dialogs, each an ordinary form made at run time without a
+ * form file and shown on top of all windows.  Each call runs a message loop
+ * of its own until the user answers; the application's other forms go on
+ * receiving their messages meanwhile.  The button captions come from the
+ * library's string table.
+ * @{ */
+
+/**
+ * Shows a message in a framed panel with an OK button and waits until it is
+ * answered (OK, Enter, Escape or closing the window).  The message is broken
+ * into lines of at most @p line_length characters (at newlines, else before
+ * the last space or hyphen); with display mode 3 every line but the last is
+ * widened to the widest one by spaces between words.  A message too big for
+ * 80 % of the screen is shown in a scrolling read-only field instead.  On the
+ * Win32s platform kind the system's own message box is shown.
+ *
+ * @param[in] screen not used
+ * @param[in] x left edge on the screen; below 0: centred
+ * @param[in] y top edge on the screen; below 0: centred
+ * @param[in] title title bar text (NULL or empty: none)
+ * @param[in] title_color not used
+ * @param[in] title_font not used
+ * @param[in] title_size not used
+ * @param[in] message the message (newlines break lines)
+ * @param[in] message_color colour code of the message text
+ * @param[in] message_font font name of the message text
+ * @param[in] message_size point size of the message text
+ * @param[in] display_mode justification of the lines (3: full)
+ * @param[in] line_length characters per line, 1 to 100 (others: 40)
+ *
+ * @return 0 once answered, also for an empty message (nothing is shown);
+ *         PN_NO_MEMORY or the status of the form's creation when it could
+ *         not be shown.
+ */
+PN_API int PN_message_box(int screen, int x, int y, const char *title, int title_color, const char *title_font,
+                          double title_size, const char *message, int message_color, const char *message_font,
+                          double message_size, int display_mode, int line_length);
+
+/**
+ * The same as PN_message_box().
+ *
+ * @param[in] screen not used
+ * @param[in] x left edge on the screen; below 0: centred
+ * @param[in] y top edge on the screen; below 0: centred
+ * @param[in] title title bar text (NULL or empty: none)
+ * @param[in] title_color not used
+ * @param[in] title_font not used
+ * @param[in] title_size not used
+ * @param[in] message the message
+ * @param[in] message_color colour code of the message text
+ * @param[in] message_font font name of the message text
+ * @param[in] message_size point size of the message text
+ * @param[in] display_mode justification of the lines (3: full)
+ * @param[in] line_length characters per line, 1 to 100 (others: 40)
+ *
+ * @return as PN_message_box().
+ */
+PN_API int PN_message_box2(int screen, int x, int y, const char *title, int title_color, const char *title_font,
+                           double title_size, const char *message, int message_color, const char *message_font,
+                           double message_size, int display_mode, int line_length);
+
+/**
+ * A centred, fully justified message box of lines of at most 40 characters
+ * in "mono821b" at 20 points (PN_message_box()).
+ *
+ * @param[in] title title bar text
+ * @param[in] title_color not used
+ * @param[in] message the message
+ * @param[in] message_color colour code of the message text
+ *
+ * @return as PN_message_box().
+ */
+PN_API int PN_msg_box(const char *title, int title_color, const char *message, int message_color);
+
+/**
+ * The same as PN_msg_box(), through PN_message_box2().
+ *
+ * @param[in] title title bar text
+ * @param[in] title_color not used
+ * @param[in] message the message
+ * @param[in] message_color colour code of the message text
+ *
+ * @return as PN_message_box().
+ */
+PN_API int PN_msg_box2(const char *title, int title_color, const char *message, int message_color);
+
+/**
+ * Asks for one line of text: a prompt, a text field holding the buffer's
+ * text, and OK and Cancel buttons.  With OK the answer replaces the buffer's
+ * text; it is cut to the buffer's text as it came in or to
+ * @p visible_characters, whichever is longer, so that it never runs past a
+ * buffer made for either.
+ *
+ * @param[in] prompt the prompt above the field
+ * @param[in] title title bar text
+ * @param[in] x left edge on the screen
+ * @param[in] y top edge on the screen
+ * @param[in,out] answer the text shown first; the answer after OK
+ * @param[in] visible_characters characters the field shows
+ * @param[in] default_is_cancel not 0: Enter means Cancel
+ *
+ * @return 0 for OK, 1 for Cancel (the buffer is left as it was), -1 when
+ *         the dialog could not be made.
+ */
+PN_API int PN_PromptDialog(const char *prompt, const char *title, int x, int y, char *answer, int visible_characters,
+                           int default_is_cancel);
+
+/**
+ * Shows an icon, a message and one to three buttons and waits for a button.
+ * Long lines are wrapped to the screen; a message with a tab is shown in a
+ * fixed-pitch font with tabs every 8 columns.  The dialog's form is made at
+ * the first call and kept until PN_exit().
+ *
+ * @param[in] icon 0 question, 1 stop, 2 exclamation, 3 information (others: 0)
+ * @param[in] message the message
+ * @param[in] title title bar text
+ * @param[in] x left edge on the screen; 0 or below: centred
+ * @param[in] y top edge on the screen; 0 or below: centred
+ * @param[in] button_set 0 Abort, Retry, Ignore; 2 OK, Cancel; 3 Retry,
+ *            Cancel; 4 Yes, No; 5 Yes, No, Cancel; any other OK
+ * @param[in] default_choice 0 the first button, 1 the second (the first when
+ *            there is one), 2 the third (as 1 with fewer than three)
+ *
+ * @return the button's number: 0 OK, 1 Cancel, 2 Abort, 3 Ignore, 4 Retry,
+ *         5 Yes, 6 No; -1 when the dialog could not be made or a standard
+ *         dialog is already waiting.
+ */
+PN_API int PN_StdDialog(int icon, const char *message, const char *title, int x, int y, int button_set,
+                        int default_choice);
+
+/** @} */
+
+/* ---- Gadget copy, system colours and help texts ----------------------------- */
+/** @defgroup copying Gadget copy, system colours and help texts
+ * Copies of gadgets within their form, the window system's colours for
+ * gadgets and forms, the help topic and command strings of gadgets, and
+ * placing a form relative to another.
+ * @{ */
+
+/**
+ * Copies a gadget within its form, into the root group.  The copy owns
+ * copies of everything the gadget owns (texts, rows, lists, columns, image
+ * names and bitmap data) and shares no window with it.  The new label is not
+ * checked: with @p choose 0 the caller must pass a free one.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget to copy
+ * @param[in,out] new_label the copy's label; with @p choose not 0, set to
+ *                the form's next free label
+ * @param[in] choose not 0: the library chooses the label
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p new_label is NULL.
+ * @retval PN_NO_MEMORY The copy could not be made; nothing changed.
+ */
+PN_API int PNg_copy(Form *form, int label, int *new_label, int choose);
+
+/**
+ * Gives a gadget (each member of a group) the window system's colours by its
+ * type: buttons, toggles, sliders and dials button text (code 20); fields and
+ * multi-column fields window text on highlight (33, 23); checklists, texts,
+ * group boxes and symbols window text (33); lines and rectangles the window
+ * frame (32); gauges white on blue; scroll bars the scroll bar colour (30).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label (0: the root group)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
+PN_API int PNg_convert_to_system_colors(Form *form, int label);
+
+/**
+ * Gives a form the button face colour (Windows 95 platform kind) or the
+ * window colour, and every gadget the window system's colours
+ * (PNg_convert_to_system_colors()).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ */
+PN_API int PNf_convert_to_system_colors(Form *form);
+
+/**
+ * Sets a gadget's help topic.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[in] text the help topic (copied; NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_NO_MEMORY The copy could not be made; the old text stays.
+ */
+PN_API int PNg_set_help_topic(Form *form, int label, const char *text);
+
+/**
+ * Sets a gadget's command string.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[in] text the command (copied; NULL: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_NO_MEMORY The copy could not be made; the old text stays.
+ */
+PN_API int PNg_set_command(Form *form, int label, const char *text);
+
+/**
+ * Reports a gadget's help topic ("" when none).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[out] text the help topic; room for PNg_get_help_topic_length() bytes
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p text is NULL.
+ */
+PN_API int PNg_get_help_topic(Form *form, int label, char *text);
+
+/**
+ * Reports a gadget's command string ("" when none).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[out] text the command; room for PNg_get_command_length() bytes
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p text is NULL.
+ */
+PN_API int PNg_get_command(Form *form, int label, char *text);
+
+/**
+ * Reports the bytes a gadget's help topic needs, its terminator included.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[out] length its length plus 1 (1 when none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
+PN_API int PNg_get_help_topic_length(Form *form, int label, int *length);
+
+/**
+ * Reports the bytes a gadget's command string needs, its terminator
+ * included.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the gadget label
+ * @param[out] length its length plus 1 (1 when none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
+PN_API int PNg_get_command_length(Form *form, int label, int *length);
+
+/**
+ * Places a form at another form's location moved by (@p dx, @p dy).
+ *
+ * @param[in] form the form to move
+ * @param[in] dx horizontal distance from the other form's left edge
+ * @param[in] dy vertical distance from the other form's top edge
+ * @param[in] other the form it is placed against
+ *
+ * @retval PN_SUCCESS Always, whether or not the form could be moved.
+ */
+PN_API int PNf_set_rel_location(Form *form, int dx, int dy, Form *other);
+
+/** @} */
+
+/* ---- Value gadgets ------------------------------------------------------------------ */
+/** @defgroup values Sliders, dials, gauges, scroll bars and spins
+ * The value gadgets hold a number between a low and a high value.  Their
+ * shared settings (low and high values, increment, minor increments,
+ * orientation, display flags, value format, continuous routine) are gadget
+ * operations; the settings below belong to one type each.
+ * @{ */
+
+/**
+ * Sets a dial's range, the value of one full turn; the low value becomes 0
+ * and the high value the range.
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[in] range the value of one turn
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ * @retval PN_INVALID_VALUE The range is not a finite number.
+ */
+PN_API int PNdial_set_range(Form *form, int label, double range);
+
+/**
+ * Reads a dial's range.
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[out] range the value of one turn
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ * @retval PN_INVALID_VALUE range is NULL.
+ */
+PN_API int PNdial_get_range(Form *form, int label, double *range);
+
+/**
+ * Sets where a dial's value 0 lies, in degrees counter-clockwise from the
+ * right (3 o'clock); the dial is drawn again when shown.
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[in] degrees the angle of the zero tick
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ * @retval PN_INVALID_VALUE degrees is not a finite number.
+ */
+PN_API int PNdial_set_zero_location(Form *form, int label, double degrees);
+
+/**
+ * Reads where a dial's value 0 lies.
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[out] degrees the angle of the zero tick in degrees
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ * @retval PN_INVALID_VALUE degrees is NULL.
+ */
+PN_API int PNdial_get_zero_location(Form *form, int label, double *degrees);
+
+/**
+ * Sets a dial's border style (kept in a byte and saved with the form; the
+ * dial is drawn the same whatever it is).
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[in] style the border style, 0 to 255
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ */
+PN_API int PNdial_set_border_style(Form *form, int label, int style);
+
+/**
+ * Reads a dial's border style.
+ *
+ * @param[in] form the form
+ * @param[in] label the dial's label
+ * @param[out] style the border style
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a dial.
+ * @retval PN_INVALID_VALUE style is NULL.
+ */
+PN_API int PNdial_get_border_style(Form *form, int label, int *style);
+
+/**
+ * Shows or hides the percentage written across a gauge.
+ *
+ * @param[in] form the form
+ * @param[in] label the gauge's label
+ * @param[in] flag not 0: show it; 0: hide it
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a gauge.
+ */
+PN_API int PNgc_SetGaugeTextDisplay(Form *form, int label, int flag);
+
+/**
+ * Reads whether a gauge shows its percentage.
+ *
+ * @param[in] form the form
+ * @param[in] label the gauge's label
+ * @param[out] flag 1 shown, 0 hidden (0 for a gadget that is not a gauge)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE flag is NULL.
+ */
+PN_API int PNgc_GetGaugeTextDisplay(Form *form, int label, int *flag);
+
+/**
+ * Sets the visible fraction of a scroll bar (0 to 1), which sizes its
+ * thumb and its page step; the value is truncated to a whole number and
+ * the bar drawn again.  A view of 1 or more pages over the whole range.
+ *
+ * @param[in] form the form
+ * @param[in] label the scroll bar's label
+ * @param[in] view the visible fraction
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a scroll bar.
+ */
+PN_API int PNscrl_set_view(Form *form, int label, double view);
+
+/**
+ * Reads the visible fraction of a scroll bar.
+ *
+ * @param[in] form the form
+ * @param[in] label the scroll bar's label
+ * @param[out] view the visible fraction, as set
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is not a scroll bar.
+ * @retval PN_INVALID_VALUE view is NULL.
+ */
+PN_API int PNscrl_get_view(Form *form, int label, double *view);
+
+/**
+ * Sets whether stepping a spin past one end goes on at the other.  A
+ * gadget of another type is left as it is.
+ *
+ * @param[in] form the form
+ * @param[in] label the spin's label
+ * @param[in] wrap 1: wrap round; 0: stop at the ends
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ */
+PN_API int PNsc_SetSpinWrap(Form *form, int label, int wrap);
+
+/**
+ * Reads a spin's wrap flag.
+ *
+ * @param[in] form the form
+ * @param[in] label the spin's label
+ * @param[out] wrap the wrap flag (0 for a gadget that is not a spin)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_INVALID_VALUE wrap is NULL.
+ */
+PN_API int PNsc_GetSpinWrap(Form *form, int label, int *wrap);
+
+/** @} */
+
 
 #ifdef __cplusplus
 }

@@ -116,24 +116,28 @@ void ctl_press_free_shared(void)
     ctl_shared_width = ctl_shared_height = 0;
 }
 
+HBITMAP ctl_shared_paint_bitmap(int w, int h)
+{
+    if (!ctl_shared_bitmap || w > ctl_shared_width || h > ctl_shared_height) {
+        if (w > ctl_shared_width)
+            ctl_shared_width = w + 50;
+        if (h > ctl_shared_height)
+            ctl_shared_height = h + 50;
+        if (ctl_shared_bitmap)
+            DeleteObject(ctl_shared_bitmap);
+        HWND desktop = GetDesktopWindow();
+        HDC ddc = GetDC(desktop);
+        ctl_shared_bitmap = CreateCompatibleBitmap(ddc, ctl_shared_width, ctl_shared_height);
+        ReleaseDC(desktop, ddc);
+    }
+    return ctl_shared_bitmap;
+}
+
 /* The off-screen bitmap for a picture of w x h pixels. */
 static HBITMAP ctl_paint_bitmap(Gadget *g, HDC paint_dc, int w, int h)
 {
-    if (fk_lib.platform_kind == FK_PLATFORM_WIN32S) {
-        if (!ctl_shared_bitmap || w > ctl_shared_width || h > ctl_shared_height) {
-            if (w > ctl_shared_width)
-                ctl_shared_width = w + 50;
-            if (h > ctl_shared_height)
-                ctl_shared_height = h + 50;
-            if (ctl_shared_bitmap)
-                DeleteObject(ctl_shared_bitmap);
-            HWND desktop = GetDesktopWindow();
-            HDC ddc = GetDC(desktop);
-            ctl_shared_bitmap = CreateCompatibleBitmap(ddc, ctl_shared_width, ctl_shared_height);
-            ReleaseDC(desktop, ddc);
-        }
-        return ctl_shared_bitmap;
-    }
+    if (fk_lib.platform_kind == FK_PLATFORM_WIN32S)
+        return ctl_shared_paint_bitmap(w, h);
     CtlPaintBitmap *p = ctl_press_paint(g);
     if (p->bitmap && w < p->width && h < p->height)
         return p->bitmap;

@@ -25,6 +25,9 @@ void ctl_press_release(Gadget *g);         /* cuts the window off the record, th
 void chk_release(Gadget *g);
 /* PN_exit: the bitmap that the controls share on the Win32s platform kind. */
 void ctl_press_free_shared(void);
+/* That bitmap, grown (plus 50) to hold w x h pixels; every double-buffered
+   control paints into it there. */
+HBITMAP ctl_shared_paint_bitmap(int w, int h);
 
 /* Repaints g's window at once when g is drawn and its window lives. */
 void ctl_repaint(Gadget *g);

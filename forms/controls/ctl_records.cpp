@@ -26,6 +26,7 @@ void btn_release(Gadget *g)
     b->palette_name = fk_empty;
     fk_free_string(b->second_text);
     b->second_text = NULL;
+    mi_palette_link_free(g);
 }
 
 void tgl_init(Gadget *g)

@@ -140,6 +140,7 @@ struct FkLibrarySteps {
     /* The collapse symbol stretched over area of a minimised form window. */
     void (*draw_collapse_symbol)(Form *f, HDC dc, const RECT *area);
     void (*free_control_bitmaps)(void);        /* PN_exit: what the controls share */
+    void (*release_menus)(void);               /* PN_exit, after the forms: the menu state */
 };
 extern FkLibrarySteps fk_library_steps;
 
@@ -231,6 +232,9 @@ void fk_font_release(Gadget *g);
 /* Gives the gadget the face, weight and slant of its font name at its
    point size. */
 int fk_font_apply_name(Gadget *g);
+
+/* Sets a group's own rectangle to the bounding box of its members. */
+void fk_group_fit(Gadget *g);
 
 /* Generic scaling of a gadget (and, for a group, of all its members). */
 void fk_gadget_scale(Gadget *g, double fx, double fy);

@@ -615,6 +615,14 @@ static void fk_group_extent(Gadget *g, int *xl, int *yl, int *xh, int *yh)
     *yh = hy;
 }
 
+void fk_group_fit(Gadget *g)
+{
+    int xl, yl, xh, yh;
+    fk_group_extent(g, &xl, &yl, &xh, &yh);
+    g->x_low = xl, g->y_low = yl, g->x_high = xh, g->y_high = yh;
+    g->width = xh - xl, g->height = yh - yl;
+}
+
 static void fk_geometry(Gadget *g, double *xl, double *yl, double *xh, double *yh)
 {
     if (fk_is_group(g)) {

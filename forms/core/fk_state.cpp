@@ -433,6 +433,8 @@ extern "C" int PN_exit(void)
             fk_form_free(f);
         }
     }
+    if (fk_library_steps.release_menus)
+        fk_library_steps.release_menus();
     fk_formops_release();
     fk_free(fk_lib.registry);
     fk_lib.registry = NULL;

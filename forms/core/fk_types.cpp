@@ -5,6 +5,8 @@
 #include "fk_core.h"
 #include "../controls/ctl_draw.h"
 #include "../controls/ctl_press.h"
+#include "../controls/ctl_dialogs.h"
+#include "../controls/ctl_value.h"
 
 void fld_init(Gadget *g);
 int fld_activate(Gadget *g);
@@ -34,6 +36,8 @@ void spin_init(Gadget *g);
 void line_init(Gadget *g);
 void text_init(Gadget *g);
 void native_init(Gadget *g);
+void mi_free_menu_record(Form *f);
+void ms_library_release(void);
 
 /* Rows leave out the steps a type does not have. */
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -42,7 +46,9 @@ void native_init(Gadget *g);
    of FkTypeSteps); a step left out is NULL.  Rows 15 and 16 are no types. */
 static FkTypeSteps fk_steps[] = {
     /* PN_GROUP */ {.creatable = 1, .ext_size = sizeof(GroupExt)},
-    /* PN_SLIDER */ {.creatable = 1, .ext_size = sizeof(SliderExt), .init = sld_init, .release = sld_release},
+    /* PN_SLIDER */ {.creatable = 1, .ext_size = sizeof(SliderExt), .init = sld_init, .finish = sld_finish,
+                     .scale = sld_scale, .release = sld_release, .set_value = sld_set_value, .draw = sld_draw,
+                     .erase = sld_erase},
     /* PN_TOGGLE */ {.creatable = 1, .ext_size = sizeof(ToggleExt), .init = tgl_init, .finish = tgl_activate,
                      .scale = tgl_scale, .release = ctl_press_release, .draw = ctl_press_display,
                      .erase = ctl_press_erase},
@@ -53,7 +59,9 @@ static FkTypeSteps fk_steps[] = {
     /* PN_CHECKLIST */ {.creatable = 1, .ext_size = sizeof(CheckExt), .init = chk_init, .finish = chk_activate,
                         .scale = chk_scale, .release = ctl_press_release, .draw = ctl_press_display,
                         .erase = ctl_press_erase},
-    /* PN_DIAL */ {.creatable = 1, .ext_size = sizeof(DialExt), .init = dial_init, .release = dial_release},
+    /* PN_DIAL */ {.creatable = 1, .ext_size = sizeof(DialExt), .init = dial_init, .finish = dial_finish,
+                   .scale = dial_scale,
+                   .release = dial_release, .set_value = dial_set_value, .draw = dial_draw, .erase = dial_erase},
     /* PN_TEXT */ {.creatable = 1, .ext_size = sizeof(TextExt), .init = text_init, .finish = text_finish,
                    .scale = text_scale, .draw = text_draw, .paint = text_paint},
     /* PN_BUTTON */ {.creatable = 1, .ext_size = sizeof(ButtonExt), .init = btn_init, .finish = btn_activate,
@@ -61,17 +69,24 @@ static FkTypeSteps fk_steps[] = {
                      .erase = ctl_press_erase},
     /* PN_LINE */ {.creatable = 1, .ext_size = sizeof(LineExt), .init = line_init, .draw = line_draw,
                    .erase = line_erase, .paint = line_paint},
-    /* PN_GAUGE */ {.creatable = 1, .ext_size = sizeof(GaugeExt), .init = gauge_init, .release = gauge_release},
+    /* PN_GAUGE */ {.creatable = 1, .ext_size = sizeof(GaugeExt), .init = gauge_init, .finish = gauge_finish,
+                    .scale = gauge_scale,
+                    .release = gauge_release, .set_value = gauge_set_value, .draw = gauge_draw,
+                    .erase = gauge_erase},
     /* PN_RECT */ {.creatable = 1, .ext_size = sizeof(LineExt), .init = line_init, .draw = rect_draw,
                    .erase = rect_erase, .paint = rect_paint},
     /* PN_SYM */ {.creatable = 1, .ext_size = 0, .finish = sym_finish, .scale = sym_scale, .draw = sym_draw,
                   .paint = sym_paint},
-    /* PN_SCROLL */ {.creatable = 1, .ext_size = sizeof(ScrollExt), .release = scrl_release},
+    /* PN_SCROLL */ {.creatable = 1, .ext_size = sizeof(ScrollExt), .finish = scrl_finish,
+                     .release = scrl_release,
+                     .set_value = scrl_set_value, .draw = scrl_draw, .erase = scrl_erase},
     /* PN_MULTI_COL */ {.creatable = 1, .ext_size = sizeof(MultiColExt), .init = mcf_init, .release = mcf_release},
     /* PN_BEZEL */ {.creatable = 1, .ext_size = 0, .draw = bezel_draw, .erase = bezel_erase, .paint = bezel_paint},
     /* 15: not a gadget type */ {},
     /* 16: not a gadget type */ {},
-    /* PN_SPIN */ {.creatable = 1, .ext_size = sizeof(SpinExt), .init = spin_init},
+    /* PN_SPIN */ {.creatable = 1, .ext_size = sizeof(SpinExt), .init = spin_init, .finish = spin_finish,
+                   .set_value = spin_set_value,
+                   .draw = spin_draw, .erase = spin_erase},
     /* PN_GROUP_BOX */ {.creatable = 1, .ext_size = 0, .finish = gbox_finish, .scale = gbox_scale, .draw = gbox_draw,
                        .erase = gbox_erase, .paint = gbox_paint},
     /* PN_NATIVE_FIELD */ {.creatable = 1, .ext_size = sizeof(NativeExt), .init = native_init, .release = native_release},
@@ -87,12 +102,15 @@ FkTypeSteps *fk_type_steps(int type)
 FkLibrarySteps fk_library_steps = {
     .load_font_map = fnt_load_map,
     .free_fonts = fnt_free_all,
+    .release_dialogs = dlg_release,
     .make_gadget_font = fnt_make_gadget_font,
     .load_collapse_symbol = sym_load_collapse,
     .free_collapse_symbol = sym_free_collapse,
     .free_parent_link = grp_free_parent_link,
+    .free_menu_record = mi_free_menu_record,
     .draw_collapse_symbol = sym_draw_collapse,
     .free_control_bitmaps = ctl_press_free_shared,
+    .release_menus = ms_library_release,
 };
 
 /* Control classes, in registration order; each type's code supplies its
@@ -103,11 +121,11 @@ const FkWindowClassRow fk_window_classes[] = {
     {"PnOrToggleClass", tgl_register_class},
     {"PNOrFieldClass", fld_register_class},
     {"PnOrMCFClass", NULL},
-    {"PnOrDialClass", NULL},
-    {"PnOrGaugeClass", NULL},
-    {"PnOrSliderClass", NULL},
-    {"PnOrScrollbarClass", NULL},
-    {"PnOrSpinClass", NULL},
+    {"PnOrDialClass", dial_register},
+    {"PnOrGaugeClass", gauge_register},
+    {"PnOrSliderClass", sld_register},
+    {"PnOrScrollbarClass", scrl_register},
+    {"PnOrSpinClass", spin_register},
     {"PnOrLadderClass", NULL},
     {"PnOrRowSelClass", NULL},
 };

@@ -805,6 +805,100 @@ void fld_caret(Gadget *g)
         fld_window.place_caret(g);
 }
 
+/* ---- Scroll bar input --------------------------------------------------------- */
+
+static int fld_edits(const FieldExt *f)
+{
+    return f->mode == PN_MODE_FREE_EDIT || f->mode == PN_MODE_TAIL_EDIT;
+}
+
+/* The caret shown at its place while in view, else hidden until it is. */
+static void fld_caret_in_view(Gadget *g, int in_view)
+{
+    FieldExt *f = fld(g);
+    if (!fld_edits(f) || !fld_window.has_focus(g))
+        return;
+    if (in_view) {
+        fld_window.place_caret(g);
+    } else if (!(f->attr_word & FLD_ST_CARET_HIDDEN)) {
+        f->attr_word |= FLD_ST_CARET_HIDDEN;
+        if (g->window && IsWindow(g->window))
+            HideCaret(g->window);
+    }
+}
+
+static void fld_vertical_bar_moved(Gadget *g, double v)
+{
+    FieldExt *f = fld(g);
+    if (f->row_count > f->visible_rows) {
+        int32_t most = f->row_count - f->visible_rows;
+        int32_t top = v > most ? most : v > 0 ? (int32_t)v : 0;
+        if (top != f->top_row) {
+            f->top_row = top;
+            fld_repaint(g);
+            fld_caret_in_view(g, fld_in_view(g, f->active_row));
+        }
+    }
+    if (!fld_is_column(g) && !(f->attr_word & FLD_ST_IS_LIST) && g->form->notification_routine &&
+        !(g->attributes & PN_NO_NOTIFY) && (g->attributes & PN_SCROLL_NOTIFY))
+        fld_notify(g, -3);
+}
+
+static void fld_horizontal_bar_moved(Gadget *g, double v)
+{
+    FieldExt *f = fld(g);
+    if (f->column_offset_limit == 0)
+        return;
+    int32_t most = f->column_offset_limit;
+    int32_t offset = v > most ? most : v > 0 ? (int32_t)v : 0;
+    if (offset != f->column_offset) {
+        f->column_offset = offset;
+        fld_repaint(g);
+    }
+    if (f->active_char < f->column_offset)
+        f->active_char = f->column_offset;
+    if (f->active_char > f->column_offset + f->visible_chars)
+        f->active_char = f->column_offset + f->visible_chars;
+    const wchar_t *text = f->active_row >= 0 && f->active_row < f->row_count ? f->rows[f->active_row].text : NULL;
+    if (f->active_char > fld_len(text))
+        f->active_char = fld_len(text);
+    int32_t x = fld_width(g, text, f->active_char) + 2 - f->column_offset * g->text_width;
+    fld_caret_in_view(g, x >= 0 && x <= fk_clamp_int(fld_w(g)));
+}
+
+void fld_spin_stepped(Gadget *g)
+{
+    FieldExt *f = fld(g);
+    if (!f->spin || f->row_count <= 0)
+        return;
+    double v = f->spin->value;
+    int32_t row = v >= f->row_count ? f->row_count - 1 : v > 0 ? (int32_t)v : 0;
+    f->active_row = f->top_row = row;
+    fld_repaint_row(g, row);
+    if (!(g->attributes & PN_NO_NOTIFY))
+        fld_notify(g, row);
+}
+
+void fld_bar_moved(Gadget *owner, Gadget *bar, double value)
+{
+    /* A multi-column field scrolls its columns by its own rules. */
+    if (owner->type != PN_FIELD || bar->type != PN_SCROLL)
+        return;
+    bool horizontal = fk_ext<ScrollExt>(bar)->orientation == 1;
+    /* A field with its window places or hides the caret by its focus and
+       mode; one without keeps only the model in step. */
+    if (owner->window && IsWindow(owner->window)) {
+        if (horizontal)
+            fldw_hscroll_to(owner, value);
+        else
+            fldw_vscroll_to(owner, value);
+    } else if (horizontal) {
+        fld_horizontal_bar_moved(owner, value);
+    } else {
+        fld_vertical_bar_moved(owner, value);
+    }
+}
+
 /* ---- Justification ---------------------------------------------------------- */
 
 void fld_justify(Gadget *g, int32_t r)

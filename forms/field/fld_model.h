@@ -150,6 +150,14 @@ int fld_make_list(Gadget *g, int popup);
 void fld_delete_companion(Gadget *g, Gadget **slot);
 /* Places scroll bars and spin along the field's edges. */
 void fld_place_companions(Gadget *g);
+/* The user moved the field's scroll bar to value: the top row (vertical)
+   or the column offset (horizontal) follows, the caret is shown or hidden,
+   and a vertical move notifies -3 with PN_SCROLL_NOTIFY. */
+void fld_bar_moved(Gadget *owner, Gadget *bar, double value);
+/* The spin of a spin-rows field moved (the field window's message 0x1000):
+   its value becomes the active and top row, that row is repainted and the
+   field notifies with it unless PN_NO_NOTIFY. */
+void fld_spin_stepped(Gadget *g);
 
 /* ---- Behaviour -------------------------------------------------------------- */
 /* Justifies row r (right or centre justification, not with horizontal

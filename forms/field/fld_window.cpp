@@ -885,8 +885,13 @@ static void fldw_select_all(Gadget *g)
 static void fldw_spin_value(Gadget *g, WPARAM wp, LPARAM lp)
 {
     FieldExt *f = fld(g);
-    int32_t v = f->spin ? fk_clamp_int(f->spin->value) : (int32_t)lp;
     (void)wp;
+    /* The spin's value is read by the model's one routine for it. */
+    if (f->spin) {
+        fld_spin_stepped(g);
+        return;
+    }
+    int32_t v = (int32_t)lp;
     if (v < 0 || v >= f->row_count)
         return;
     f->active_row = f->top_row = v;

@@ -2,6 +2,7 @@
 // the diagnostic listings.
 #include "qal_catalogue.h"
 #include "qal_internal.h"
+#include "pg_engine.h"
 #include "qal_os.h"
 
 #include "sqlite3.h"
@@ -201,6 +202,10 @@ int QALXAPI QALXterminate(void)
 int QALXAPI QALXstart_client(void)
 {
     return entry_guard([&] {
+        // A client on a server: sign on now, so a wrong address, user or
+        // password fails here with the server's reason.
+        if (pg_client_located())
+            pg_check_server();
         connection_for(default_schema_name());
         set_sqlcode_only(0);
     });
@@ -444,7 +449,7 @@ int QALXAPI QALXcom_output_db_info(QALXprint_fn out, const QALXdb_info *d, int i
     std::string file(d->file_name, strnlen(d->file_name, sizeof d->file_name));
     long long size = 0, modified = 0;
     bool is_directory = false;
-    bool missing = file != ":memory:" && !qalos::file_facts(file.c_str(), size, modified, is_directory);
+    bool missing = file != ":memory:" && !pg_is_locator(file) && !qalos::file_facts(file.c_str(), size, modified, is_directory);
     out("%sDatabase: %.32s\n", t.c_str(), d->name);
     out("%sFile:     %s%s\n", t.c_str(), file.c_str(), missing ? " (missing)" : "");
     return 0;
@@ -553,6 +558,10 @@ int QALXAPI QALXint_show_cli_memory(QALXprint_fn out)
         out("Engine allocations:            %lu (largest request %lu bytes)\n", static_cast<unsigned long>(count),
             static_cast<unsigned long>(largest_high));
         for (const auto &c : open_connections()) {
+            if (c->pg) {
+                out("Schema %s: on a server (%s)\n", c->schema.c_str(), pg_describe_connection(*c->pg).c_str());
+                continue;
+            }
             int cache = 0, schema = 0, statements = 0, hi = 0;
             sqlite3_db_status(c->db, SQLITE_DBSTATUS_CACHE_USED, &cache, &hi, 0);
             sqlite3_db_status(c->db, SQLITE_DBSTATUS_SCHEMA_USED, &schema, &hi, 0);
@@ -572,6 +581,10 @@ int QALXAPI QALXint_show_cli_stmts(QALXprint_fn out)
             out("No database is open.\n");
         for (const auto &c : list) {
             out("Schema %s:\n", c->schema.c_str());
+            if (c->pg) {
+                out("\ton a server: its statements are listed by the server (pg_prepared_statements)\n");
+                continue;
+            }
             std::vector<std::string> texts;
             sqlite3_mutex_enter(sqlite3_db_mutex(c->db));
             for (sqlite3_stmt *s = sqlite3_next_stmt(c->db, nullptr); s; s = sqlite3_next_stmt(c->db, s))
@@ -604,6 +617,10 @@ int QALXAPI QALXint_show_cli_servers(QALXprint_fn out)
         if (list.empty())
             out("No database is open.\n");
         for (const auto &c : list)
+            if (c->pg)
+                out("%s, schema %s%s\n", pg_describe_connection(*c->pg).c_str(), c->schema.c_str(),
+                    pg_in_transaction(*c->pg) ? " (in a transaction)" : "");
+            else
             out("SQLite %s in process, schema %s, %s%s\n", sqlite3_libversion(), c->schema.c_str(), c->file.c_str(),
                 sqlite3_get_autocommit(c->db) ? "" : " (in a transaction)");
     });
@@ -618,6 +635,10 @@ int QALXAPI QALXint_show_cli_struct_mgrs(QALXprint_fn out)
         if (list.empty())
             out("No database is open.\n");
         for (const auto &c : list) {
+            if (c->pg) {
+                out("Schema %s: on a server, whose structures are its own\n", c->schema.c_str());
+                continue;
+            }
             int used = 0, used_high = 0, hit = 0, miss = 0, write = 0, spill = 0, hi = 0;
             sqlite3_db_status(c->db, SQLITE_DBSTATUS_LOOKASIDE_USED, &used, &used_high, 0);
             sqlite3_db_status(c->db, SQLITE_DBSTATUS_CACHE_HIT, &hit, &hi, 0);

@@ -3,8 +3,9 @@
 // Protocols, and what this interface does with them:
 //   client       'M' this machine: the client is the SQLite engine inside
 //                    this library, always there.
-//                'T' a client on another machine over the network: refused;
-//                    there is no client process to reach.
+//                'T' a PostgreSQL server over the network (host[:port]
+//                    [/database]), reached through libpq where the build has
+//                    it (pg_engine.cpp); refused where it has not.
 //   schema file  'M' a file of this machine (the default file when the
 //                    name is empty).
 //                'T' a schema file server on another machine, signed on to
@@ -15,6 +16,7 @@
 // A refused location changes nothing. Passwords are never kept: the stored
 // copy of a location has its password wiped, so nothing can list it.
 #include "qal_internal.h"
+#include "pg_engine.h"
 
 #include <cstring>
 
@@ -49,6 +51,8 @@ void check_client_location(const QALXclient_location &l)
     case 'M':
         break;
     case 'T':
+        if (pg_engine_built())
+            break;
         fail(QALX_E_NOT_SUPPORTED, "client protocol 'T' (a client on machine " + netaddr +
                                        " over the network): the client of this interface is the SQLite engine "
                                        "inside it, on this machine (protocol 'M')");
@@ -128,6 +132,12 @@ int QALXAPI QALXlocate_client(const QALXclient_location *location)
         if (location == nullptr)
             fail(QALX_E_BAD_ARGUMENT, "no location");
         check_client_location(*location);
+        // The server's address, user and password stay with the server
+        // seam (the password nowhere else); the listed record has none.
+        if (location->protocol == 'T')
+            pg_set_client(*location);
+        else
+            pg_forget_client();
         {
             std::lock_guard<std::mutex> g(state().mx);
             QALXclient_location &c = state().client;

@@ -18,6 +18,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace qaldb {
+struct PgConnection; // pg_engine.cpp: a schema on a PostgreSQL server
+struct PgStatement;
+}
+
+namespace qaldb {
 
 // An error inside the library. Thrown below the entries and caught at the
 // entry boundary (entry_guard), so no exception ever leaves the library.
@@ -82,6 +87,7 @@ struct Connection {
     sqlite3 *db = nullptr;
     std::string schema;
     std::string file;
+    std::shared_ptr<PgConnection> pg; // set (and db null) for a schema on a server
     ~Connection();
 };
 
@@ -136,6 +142,7 @@ struct Statement {
     std::vector<Column> params;
     std::vector<int> param_index; // SQLite parameter index of each described parameter
     std::vector<Column> columns;
+    std::shared_ptr<PgStatement> pg; // set for a statement on a server schema
     bool is_dml = false;
     bool cursor_open = false;
     bool row_pending = false;

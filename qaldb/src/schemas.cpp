@@ -24,6 +24,7 @@
 // creator, and its last grant cannot be revoked, so that a schema never
 // becomes open by accident.
 #include "qal_internal.h"
+#include "pg_engine.h"
 #include "qal_os.h"
 
 #include "sqlite3.h"
@@ -373,6 +374,8 @@ std::string file_key(const std::string &path)
 std::string database_path(const SchemaDef &d)
 {
     const std::string &f = d.file;
+    if (pg_is_locator(f))
+        return f; // a schema on a server, not a file
     bool absolute = (!f.empty() && (f[0] == '/' || f[0] == '\\')) || (f.size() > 1 && f[1] == ':');
     if (absolute)
         return f;
@@ -595,14 +598,18 @@ std::shared_ptr<Connection> connection_in(const SchemaFile *f, const std::string
     auto c = std::make_shared<Connection>();
     c->schema = name;
     c->file = file;
-    int rc = sqlite3_open_v2(qalos::engine_file_name(file).c_str(), &c->db,
+    if (pg_is_locator(file))
+        c->pg = pg_open(file);
+    int rc = c->pg ? SQLITE_OK : sqlite3_open_v2(qalos::engine_file_name(file).c_str(), &c->db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = c->db ? sqlite3_errmsg(c->db) : sqlite3_errstr(rc);
         fail(QALX_E_SQL, "cannot open database " + file + " of schema " + name + ": " + why);
     }
-    sqlite3_extended_result_codes(c->db, 1);
-    guard_connection(c->db);
+    if (c->db) {
+        sqlite3_extended_result_codes(c->db, 1);
+        guard_connection(c->db);
+    }
     debug_line(DBG_SCHEMA, "qaldb6: schema %s opened on %s\n", name.c_str(), file.c_str());
     std::lock_guard<std::mutex> g(st.mx);
     for (const auto &other : st.connections) // another thread was quicker
@@ -765,7 +772,10 @@ void run_schema_command(const SchemaCommand &c)
         std::string creator = current_user();
         if (creator.empty())
             fail(QALX_E_NOT_SUPPORTED, "creating a schema without a user name (set the user of the client location)");
-        SchemaDef d{c.name, c.file.empty() ? c.name + ".db" : c.file};
+        // With a server located, a new schema without a file of its own
+        // lives on the server.
+        bool on_server = c.file.empty() && pg_client_located();
+        SchemaDef d{c.name, on_server ? pg_locator_for(c.name) : c.file.empty() ? c.name + ".db" : c.file};
         std::string path = database_path(d);
         // A second name for another schema's database needs that schema's
         // grant, or it would be a way round it. Compared as files: "./x.db",
@@ -775,11 +785,14 @@ void run_schema_command(const SchemaCommand &c)
             if (same_name(database_path(other), path) || file_key(database_path(other)) == key)
                 require_grant(f, other.name);
         // Create the database file now, so that a bad place fails here.
-        qalos::make_directories(directory_of(path));
+        if (on_server)
+            pg_create_schema(path);
+        else
+            qalos::make_directories(directory_of(path));
         sqlite3 *db = nullptr;
-        int rc = sqlite3_open_v2(qalos::engine_file_name(path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+        int rc = on_server ? SQLITE_OK : sqlite3_open_v2(qalos::engine_file_name(path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK && !on_server)
             rc = sqlite3_exec(db, "PRAGMA user_version", nullptr, nullptr, nullptr);
         std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -1000,7 +1013,7 @@ int QALXAPI QALXget_schema_transactions(char *names, int *count)
     return entry_guard([&] {
         std::vector<std::string> v;
         for (const auto &c : open_connections())
-            if (c->db && sqlite3_get_autocommit(c->db) == 0)
+            if (c->pg ? pg_in_transaction(*c->pg) : c->db && sqlite3_get_autocommit(c->db) == 0)
                 v.push_back(c->schema);
         give_names(v, names, count);
         set_sqlcode_only(0);

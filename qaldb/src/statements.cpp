@@ -1,6 +1,7 @@
 // Statements: prepare, describe, execute, fetch, close and clear, with the
 // statement table that the statement ids index.
 #include "qal_internal.h"
+#include "pg_engine.h"
 
 #include "sqlite3.h"
 
@@ -886,6 +887,10 @@ std::shared_ptr<Statement> make_statement(const std::string &text)
     }
     try {
         s->conn = default_connection(s->schema);
+        if (s->conn->pg) {
+            pg_prepare(*s);
+            return s;
+        }
         const char *tail = nullptr;
         s->stmt = prepare_checked(s->conn->db, text, 0, &tail);
         if (s->stmt == nullptr)
@@ -1019,6 +1024,8 @@ Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool
         run_schema_command(*s->schema_command);
         return o;
     }
+    if (s->pg)
+        return pg_execute(*s, input);
     sqlite3_reset(s->stmt);
     sqlite3_clear_bindings(s->stmt);
     s->cursor_open = s->row_pending = s->at_end = false;
@@ -1056,6 +1063,11 @@ int fetch_row(Statement &s, sqlda *output, bool &truncated)
         fail(QALX_E_BAD_DESCRIPTOR, "the statement has " + std::to_string(n) + " columns");
     if (s.at_end)
         return QALX_SQL_NOT_FOUND;
+    if (s.pg) {
+        Outcome fetched = pg_fetch(s, output);
+        truncated = fetched.truncated;
+        return fetched.sqlcode;
+    }
     ConnectionHeld held(s.conn->db);
     if (!s.row_pending) {
         int rc = step_checked(s);
@@ -1082,6 +1094,8 @@ Outcome op_close(const std::shared_ptr<Statement> &s)
 {
     Outcome o;
     require_live(*s);
+    if (s->pg)
+        pg_close(*s);
     if (s->stmt)
         sqlite3_reset(s->stmt);
     s->cursor_open = s->row_pending = s->at_end = false;
@@ -1092,6 +1106,8 @@ Outcome op_clear(const std::shared_ptr<Statement> &s)
 {
     Outcome o;
     require_live(*s);
+    if (s->pg)
+        pg_clear(*s);
     if (s->stmt) {
         sqlite3_finalize(s->stmt);
         s->stmt = nullptr;
@@ -1114,6 +1130,8 @@ Outcome op_execute_immediate(const std::string &text, const std::string &schema,
         return o;
     }
     debug_line(DBG_SQL, "qaldb6: execute immediately: %s\n", text.c_str());
+    if (conn->pg)
+        return pg_execute_immediate(*conn, text);
     // Every statement of the text in turn; rows of queries are discarded.
     const char *p = text.c_str();
     bool last_dml = false;
@@ -1373,6 +1391,10 @@ int QALXAPI QALXint_select(const char *text, QALXprint_fn out)
         if (s->schema_command) {
             run_schema_command(*s->schema_command);
             set_sqlcode_only(0);
+            return;
+        }
+        if (s->pg) {
+            set_outcome(capture([&] { return pg_select(*s, out); }, text, s->schema));
             return;
         }
         Outcome o = capture([&] {

@@ -30,7 +30,8 @@
 #                     in standard output and out.txt is replaced by <...>
 #                     before they are compared (addresses, counts that
 #                     depend on the engine or the platform)
-# In any of these, @WORK@ stands for the working directory and
+# In any of these, @WORK@ stands for the working directory, @ENV:<name>@
+# for a setting of the run's environment (a case without it is skipped), and
 # @REPEAT:<count>:<text>@ for the text repeated count times, @BYTE:<n>@ for
 # the byte of decimal value n, @NUL@ for a NUL byte (in .in and .d files).
 #
@@ -43,6 +44,21 @@ function(read_case_file path out)
   file(READ "${path}" content)
   string(REPLACE "\r\n" "\n" content "${content}")
   string(REPLACE "@WORK@" "${WORK}" content "${content}")
+  # @ENV:<name>@ stands for a setting of the run (the test cluster's port);
+  # a case that needs one it lacks is skipped, unless the run requires it.
+  while(content MATCHES "@ENV:([A-Za-z_0-9]+)@")
+    set(_name "${CMAKE_MATCH_1}")
+    if(NOT DEFINED ENV{${_name}})
+      if(DEFINED ENV{QAL_PG_REQUIRED})
+        message(FATAL_ERROR "${path} needs ${_name}, which this run does not set")
+      endif()
+      message("QAL_SKIP: ${path} needs ${_name} (run through scripts/test)")
+      set(${out} "" PARENT_SCOPE)
+      set(qal_skip_case TRUE PARENT_SCOPE)
+      return()
+    endif()
+    string(REPLACE "@ENV:${_name}@" "$ENV{${_name}}" content "${content}")
+  endwhile()
   # @REPEAT:<count>:<text>@ stands for the text repeated, for inputs longer
   # than any buffer that would be unreadable written out.
   while(content MATCHES "@REPEAT:([0-9]+):([^@]*)@")
@@ -146,6 +162,9 @@ endif()
 
 set(input "${CASE}.in")
 read_case_file("${input}" stdin_text)
+if(qal_skip_case)
+  return()
+endif()
 file(WRITE "${WORK}/stdin.txt" "${stdin_text}")
 put_nul_bytes("${WORK}/stdin.txt")
 

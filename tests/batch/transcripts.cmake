@@ -38,7 +38,7 @@ function(qal_add_transcripts prefix timeout)
       -DPROGRAM=$<TARGET_FILE:qalbatch> -DCASE=${_source} -DWORK=${_work}
       -DPLATFORM=${_platform} -DEMULATOR=${_emulator} -DDEBUG_DIR=${_debug}
       -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_transcript.cmake)
-    set_tests_properties(${_name} PROPERTIES TIMEOUT ${timeout})
+    set_tests_properties(${_name} PROPERTIES TIMEOUT ${timeout} SKIP_REGULAR_EXPRESSION "QAL_SKIP:")
     if(EXISTS "${_source}.qalutl")
       # The debug control file has one fixed place for every run.
       set_tests_properties(${_name} PROPERTIES RUN_SERIAL TRUE)

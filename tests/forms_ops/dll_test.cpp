@@ -41,6 +41,8 @@ TEST(FormsDll, ARunThroughTheExports)
     ASSERT_EQ(PN_SUCCESS, PNg_new(form, PN_SLIDER, 11));
     ASSERT_EQ(PN_SUCCESS, PNg_new(form, PN_TEXT, 12));
     ASSERT_EQ(PN_SUCCESS, PNg_set_value_format(form, 11, 5, 1));
+    ASSERT_EQ(PN_SUCCESS, PNg_set_high_value(form, 11, 10));
+    ASSERT_EQ(PN_SUCCESS, PNg_set_increment(form, 11, 0.1));
     ASSERT_EQ(PN_SUCCESS, PNg_set_pass_data(form, 11, 12));
     ASSERT_EQ(PN_SUCCESS, PNg_set_value(form, 11, 2.3));
     char text[32];

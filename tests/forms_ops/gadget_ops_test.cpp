@@ -568,6 +568,12 @@ TEST_F(GadgetOps, PassDataFollowsAChainAndFormatsText)
     add(PN_GAUGE, 12, 0, 0, 1, 1);
     add(PN_TEXT, 13, 0, 0, 1, 1);
     add(PN_TOGGLE, 14, 0, 0, 1, 1);
+    // Ranges wide enough for the values, and a slider step (2^-19) that
+    // keeps them as they are.
+    PNg_set_high_value(form, 11, 100);
+    PNg_set_low_value(form, 11, -100);
+    PNg_set_increment(form, 11, 1.0 / 524288);
+    PNg_set_high_value(form, 12, 100);
     PNg_set_value_format(form, 11, 7, 2);
     PNg_set_pass_data(form, 11, 12);
     PNg_set_pass_data(form, 12, 13);
@@ -594,6 +600,8 @@ TEST_F(GadgetOps, PassDataLoopsStop)
     add(PN_SLIDER, 11, 0, 0, 1, 1);
     add(PN_SLIDER, 12, 0, 0, 1, 1);
     add(PN_SLIDER, 13, 0, 0, 1, 1);
+    for (int l : {11, 12, 13})
+        PNg_set_high_value(form, l, 100);
     // 11 -> 12 -> 13 -> 11: each gets the value once.
     PNg_set_pass_data(form, 11, 12);
     PNg_set_pass_data(form, 12, 13);
@@ -619,6 +627,8 @@ TEST_F(GadgetOps, PassDataTargetCanBeDeletedAndMadeAgain)
 {
     add(PN_SLIDER, 11, 0, 0, 1, 1);
     add(PN_GAUGE, 12, 0, 0, 1, 1);
+    PNg_set_high_value(form, 11, 100);
+    PNg_set_high_value(form, 12, 100);
     PNg_set_pass_data(form, 11, 12);
     ASSERT_EQ(PN_SUCCESS, PNg_set_value(form, 11, 1));
     EXPECT_EQ(gadget(12), gadget(11)->pass_data_gadget);
@@ -626,6 +636,7 @@ TEST_F(GadgetOps, PassDataTargetCanBeDeletedAndMadeAgain)
     EXPECT_EQ(nullptr, gadget(11)->pass_data_gadget);
     ASSERT_EQ(PN_SUCCESS, PNg_set_value(form, 11, 2));
     add(PN_GAUGE, 12, 0, 0, 1, 1);
+    PNg_set_high_value(form, 12, 100);
     ASSERT_EQ(PN_SUCCESS, PNg_set_value(form, 11, 3));
     EXPECT_EQ(3.0, gadget(12)->value);
     // A field's list belongs to no group, but passes data on as well.
@@ -862,6 +873,7 @@ TEST_F(GadgetOps, ResetReturnsToDefaults)
     add(PN_TOGGLE, 11, 0, 0, 1, 1);
     add(PN_GAUGE, 13, 0, 0, 1, 1);   // reset before the slider that passes to it
     add(PN_SLIDER, 12, 0, 0, 1, 1);
+    PNg_set_high_value(form, 13, 100);
     for (int l : {5, 11}) {
         gadget(l)->value = 1;
         gadget(l)->attributes = PN_HILITED;

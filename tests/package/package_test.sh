@@ -60,7 +60,8 @@ windows)
 
     # The runtimes are linked in: nothing but system DLLs and the package's
     # own DLLs may be imported.
-    system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll version.dll msvcrt.dll "
+    # ws2_32, secur32 and shell32: libpq inside the interface (sockets, SSPI).
+    system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll version.dll msvcrt.dll ws2_32.dll secur32.dll shell32.dll "
     own_dlls=" $(cd "$prefix" && find . -iname '*.dll' -exec basename {} \; | tr 'A-Z' 'a-z' | tr '\n' ' ') "
     while IFS= read -r file; do
         while IFS= read -r dll; do

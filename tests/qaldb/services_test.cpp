@@ -194,7 +194,11 @@ TEST_F(QaldbTest, LocationsAndSettings)
     EXPECT_EQ(got.major, 5);
     EXPECT_STREQ(got.password, ""); // not kept
     c.protocol = 'T';
+#ifndef QALDB_TEST_SERVER_ENGINE
     EXPECT_EQ(QALXlocate_client(&c), QALX_E_NOT_SUPPORTED);
+#else
+    EXPECT_EQ(QALXlocate_client(&c), QALX_E_BAD_ARGUMENT); // no address of a server
+#endif
     ASSERT_EQ(QALXget_client_location(&got), 0);
     EXPECT_EQ(got.protocol, 'M');
 

@@ -7,11 +7,12 @@ namespace {
 
 std::string area_text() { return QALXget_qalca()->sqlerrmc; }
 
-QALXclient_location client(char protocol, short major, short minor, const char *password = "")
+QALXclient_location client(char protocol, short major, short minor, const char *password = "",
+                           const char *netaddr = "host1")
 {
     QALXclient_location c{};
     c.protocol = protocol;
-    std::strcpy(c.netaddr, "host1");
+    std::strcpy(c.netaddr, netaddr);
     std::strcpy(c.user, "tester");
     std::strcpy(c.password, password);
     c.major = major;
@@ -34,7 +35,14 @@ TEST_F(QaldbTest, ClientLocationsThisInterfaceCanAndCannotReach)
         {"this machine, any version", client('M', 0, 0), 0, nullptr},
         {"this machine, version 5.3", client('M', 5, 3), 0, nullptr},
         {"this machine, any 5", client('M', 5, 0), 0, nullptr},
+#ifndef QALDB_TEST_SERVER_ENGINE
+        // A build without a PostgreSQL client library.
         {"remote client", client('T', 0, 0, "hunter2"), QALX_E_NOT_SUPPORTED, "client protocol 'T' (a client on machine host1"},
+#else
+        // A server is signed on to at start client, not here.
+        {"remote client", client('T', 0, 0, "hunter2"), 0, nullptr},
+        {"remote client, bad port", client('T', 0, 0, "hunter2", "host1:12x"), QALX_E_BAD_ARGUMENT, "port '12x'"},
+#endif
         {"unknown protocol", client('Q', 0, 0), QALX_E_BAD_ARGUMENT, "client protocol 'Q' (M or T)"},
         {"no protocol", client('\0', 0, 0), QALX_E_BAD_ARGUMENT, "client protocol code 0"},
         {"another major version", client('M', 6, 0), QALX_E_NOT_SUPPORTED, "client version 6.0: the client of this interface is version 5.3"},

@@ -149,6 +149,10 @@ struct Statement {
     bool at_end = false;
     bool immediate = false; // slot of an asynchronous execute immediate
     bool cleared = false;   // freed by work queued before the current call
+    // The prepare checked the grants and no execute has run since: the
+    // first execute may rely on that check when the caller says it follows
+    // at once (QALX_EXECUTE_AFTER_PREPARE).
+    std::atomic<bool> grant_checked_by_prepare{false};
     ~Statement();
 };
 

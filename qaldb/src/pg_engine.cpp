@@ -955,6 +955,11 @@ Outcome pg_execute(Statement &s, const sqlda *input)
         return o;
     }
     PGresult *r = round_trip(*p.c, [&](PGconn *c) {
+        // Without a ';' the text cannot hold a second statement, so the
+        // simple protocol may carry it: one message, as psql sends it, which
+        // the server runs with less work than a parse, bind and execute.
+        if (p.deferred && p.server_text.find(';') == std::string::npos)
+            return PQsendQuery(c, p.server_text.c_str());
         if (p.deferred)
             // The extended protocol: one statement only, as a prepare takes.
             return PQsendQueryParams(c, p.server_text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);

@@ -1262,7 +1262,7 @@ int QALXAPI QALXint_execute(short *stmt_id, int *async_id, sqlda *input, int mod
         // caller keeps them unchanged until the statement completes.
         bool keep_input = mode == QALX_MODE_ASYNC;
         run_in_turn(s, mode, async_id, "execute", [s, input, keep_input] { return op_execute(s, input, keep_input); });
-    }, text.c_str());
+    }, text);
 }
 
 // Executes a text at once: all of its statements in turn, without
@@ -1354,7 +1354,7 @@ int QALXAPI QALXint_fetch(short stmt_id, int *async_id, sqlda *output, int orien
         std::shared_ptr<Statement> s = find_statement(stmt_id);
         text = s->text;
         run_in_turn(s, mode, async_id, "fetch", [s, output] { return op_fetch(s, output); });
-    }, text.c_str());
+    }, text);
 }
 
 // Closes the cursor of a statement (the statement stays prepared).

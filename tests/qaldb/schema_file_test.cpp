@@ -296,6 +296,8 @@ TEST_F(SchemaFileTest, AnotherProcessesChangesCountForTheNextStatement)
     other("ann", "revoke schema shared from bob");
     EXPECT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0), QALX_E_NO_GRANT)
         << "a grant taken away between the prepare and the execute";
+    EXPECT_NE(last_error_text().find("insert into t values (1)"), std::string::npos)
+        << "the error names the statement\n" << last_error_text();
     EXPECT_EQ(run("select a from t"), QALX_E_NO_GRANT);
 
     other("ann", "grant schema shared to bob");

@@ -219,6 +219,8 @@ TEST_F(PgTest, ServerErrorsCarrySqlstateAndMessage)
         {"selec 1", "42601", "syntax error at or near \"selec\""},
         // A change sent whole at execute, in the one message psql sends.
         {"insert into no_such_table values (1)", "42P01", "relation \"no_such_table\" does not exist"},
+        {"drop table no_such_table", "42P01", "table \"no_such_table\" does not exist"},
+        {"commit and chain", "25P01", "COMMIT AND CHAIN can only be used in transaction blocks"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);

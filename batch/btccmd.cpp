@@ -101,6 +101,10 @@ int ncmp_ic(const char *a, const char *b, int n)
     return QALXcom_strncmp_ic(a, b, n);
 }
 
+// The interface compares commands folding ASCII letters only, so a row
+// whose first letter differs so folded cannot match.
+int ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : (unsigned char)c; }
+
 void help_sink(void *, const char *text, std::size_t)
 {
     QALuco_out("%s\n", text);
@@ -164,8 +168,9 @@ void QALutl_command()
         return;
     }
 
+    int first = ascii_lower(QALbtc_cmd[0]);
     for (const CommandRow *row = command_table; row->help_class != 99; row++) {
-        if (!QALuco_command_matches(row->command, QALbtc_cmd, ncmp_ic))
+        if (ascii_lower(row->command[0]) != first || !QALuco_command_matches(row->command, QALbtc_cmd, ncmp_ic))
             continue;
         if (row->handler == nullptr)
             break;

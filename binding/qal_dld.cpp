@@ -311,13 +311,15 @@ const char *QALdld_entry_name(int row)
     return row >= 1 && row <= QALDLD_ENTRY_COUNT ? k_entry_names[row] : nullptr;
 }
 
-int QALdld_is_dload_done()
-{
-    if (g_binding.failed)
-        return QALDLD_FAILED;
-    if (g_binding.done)
-        return 0;
+namespace {
 
+// The binding itself, kept out of line: every entry stub asks whether it is
+// done, and that question should cost no more than a look at two flags.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int bind_interface()
+{
     open_trace();
     trace("binding the database interface");
     char directory[QALDLD_DIR_SIZE];
@@ -357,6 +359,17 @@ int QALdld_is_dload_done()
     g_binding.done = 1;
     trace("all %d entries bound", QALDLD_ENTRY_COUNT);
     return 0;
+}
+
+} // namespace
+
+int QALdld_is_dload_done()
+{
+    if (g_binding.failed)
+        return QALDLD_FAILED;
+    if (g_binding.done)
+        return 0;
+    return bind_interface();
 }
 
 void QALdld_reset_for_tests(const char *trace_directory)

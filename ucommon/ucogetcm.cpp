@@ -13,6 +13,16 @@ int cc_upper(int c) { return QALXcom_isupper(c); }
 int cc_lower(int c) { return QALXcom_tolower(c); }
 const UcoCharClass interface_chars = {cc_space, cc_upper, cc_lower};
 
+#ifdef _WIN32
+void lock_stream(FILE *stream) { _lock_file(stream); }
+void unlock_stream(FILE *stream) { _unlock_file(stream); }
+int read_byte(FILE *stream) { return _getc_nolock(stream); }
+#else
+void lock_stream(FILE *stream) { flockfile(stream); }
+void unlock_stream(FILE *stream) { funlockfile(stream); }
+int read_byte(FILE *stream) { return getc_unlocked(stream); }
+#endif
+
 // fgets, also telling how many bytes it read: a NUL byte of the input is
 // stored like any other byte, so the length of the text is no guide. The
 // room is filled with newlines first; fgets stops after a newline, so the
@@ -20,6 +30,29 @@ const UcoCharClass interface_chars = {cc_space, cc_upper, cc_lower};
 // last NUL of the room. False at the end of input.
 bool read_piece(char *buffer, int size, FILE *stream, std::size_t *length)
 {
+    if (stream != stdin && size > 0) {
+        // A file (never edited) is read byte by byte under one lock, which
+        // counts the bytes as it goes instead of filling and searching the
+        // whole room for every line.
+        std::size_t n = 0, room = (std::size_t)size - 1;
+        int c = EOF;
+        lock_stream(stream);
+        while (n < room && (c = read_byte(stream)) != EOF) {
+            buffer[n++] = (char)c;
+            if (c == '\n')
+                break;
+        }
+        unlock_stream(stream);
+        buffer[n] = '\0';
+        // As fgets: nothing read at the end of input, or a read error, is
+        // no piece.
+        if (n == 0 || (c == EOF && std::ferror(stream))) {
+            buffer[0] = '\0';
+            return false;
+        }
+        *length = n;
+        return true;
+    }
     std::memset(buffer, '\n', (std::size_t)size);
     if (QALuco_edit_fgets(buffer, size, stream) == nullptr) {
         buffer[0] = '\0';

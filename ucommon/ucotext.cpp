@@ -204,8 +204,9 @@ int QALuco_command_matches(const char *word, const char *command, UcoNcmpIc comp
     if (compare(word, command, length) != 0)
         return 0;
     // The comparison may stop early at a NUL of the command, so check the
-    // command really holds the whole word before looking past it.
-    if ((int)std::strlen(command) < length)
+    // command really holds the whole word before looking past it (only as
+    // far as the word: a statement is matched against every row).
+    if (std::memchr(command, '\0', (std::size_t)length) != nullptr)
         return 0;
     char next = command[length];
     return next == '\0' || next == ' ' || next == ';';

@@ -1,5 +1,7 @@
 // The SQL path: text that is no command is prepared, executed, every row
-// fetched and listed, and the statement cleared again.
+// fetched and listed, and the statement cleared again. The prepare and the
+// execute are one statement of the user's, so the execute says it follows
+// the prepare at once: the grants are looked at once for the statement.
 #include "uco.h"
 #include "utl.h"
 #include "utlstmt.h"
@@ -65,7 +67,7 @@ void QALutl_query(const char *text)
     if (query_columns.sqld > 0) {
         allocate_columns();
         QALXint_set_sqlcode(0);
-        QALXint_execute(&query_id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0);
+        QALXint_execute(&query_id, nullptr, nullptr, QALX_MODE_SYNC, QALX_EXECUTE_AFTER_PREPARE, 0);
         QALuco_check();
         for (;;) {
             QALXint_fetch(query_id, nullptr, &query_columns, 0, QALX_MODE_SYNC);
@@ -79,7 +81,7 @@ void QALutl_query(const char *text)
         QALutl_clear_sqlda(&query_columns);
     } else {
         query_columns.sqld = 0;
-        QALXint_execute(&query_id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0);
+        QALXint_execute(&query_id, nullptr, nullptr, QALX_MODE_SYNC, QALX_EXECUTE_AFTER_PREPARE, 0);
         QALuco_check();
         if (QALXget_sqlcode() == QALX_SQL_NOT_FOUND)
             QALuco_out("%s", QALuco_msg(k_msg_no_rows_updated));

@@ -89,6 +89,14 @@ extern "C" {
 #define QALX_MODE_SYNC  7
 #define QALX_MODE_ASYNC 1
 
+/* Options of QALXint_execute. QALX_EXECUTE_AFTER_PREPARE tells that the
+ * execute follows the statement's prepare at once, as one statement of the
+ * caller (prepare, describe, execute): the grant check made by the prepare
+ * then stands for this first execute. Every later execute, and any execute
+ * with another option, checks the grants again. */
+#define QALX_EXECUTE_DEFAULT       1
+#define QALX_EXECUTE_AFTER_PREPARE 2
+
 /* Describe selector. */
 #define QALX_DESCRIBE_INPUT  0
 #define QALX_DESCRIBE_OUTPUT 1

@@ -854,6 +854,21 @@ std::string pg_describe_connection(const PgConnection &c)
     return s;
 }
 
+namespace {
+// First words of statements that never return rows: transaction control
+// and definitions. Without parameters they have nothing to describe.
+bool returns_no_rows(const std::string &word)
+{
+    static const char *const words[] = {"begin", "start",  "commit",   "end",   "rollback", "abort",
+                                        "savepoint", "release", "create", "drop", "alter", "truncate",
+                                        "grant", "revoke", "comment", "lock"};
+    for (const char *w : words)
+        if (word == w)
+            return true;
+    return false;
+}
+} // namespace
+
 void pg_prepare(Statement &s)
 {
     auto p = std::make_shared<PgStatement>();
@@ -861,13 +876,14 @@ void pg_prepare(Statement &s)
     p->server_text = server_markers(s.text);
     std::string word = first_word(s.text);
     s.is_dml = word == "insert" || word == "update" || word == "delete" || word == "merge";
-    // A change without parameters or rows (the plain INSERT of a script)
-    // has nothing to describe: it goes to the server once, at execute, in
-    // one round trip, as psql sends it. The server then finds its errors at
+    // A change without parameters or rows (the plain INSERT of a script),
+    // and a transaction or definition statement without parameters, has
+    // nothing to describe: it goes to the server once, at execute, in one
+    // round trip, as psql sends it. The server then finds its errors at
     // execute rather than here.
     std::string lowered = lower(s.text);
-    if (s.is_dml && p->server_text == s.text && lowered.find('$') == std::string::npos &&
-        lowered.find("returning") == std::string::npos) {
+    bool no_rows = (s.is_dml && lowered.find("returning") == std::string::npos) || returns_no_rows(word);
+    if (no_rows && p->server_text == s.text && lowered.find('$') == std::string::npos) {
         p->deferred = true;
         s.pg = p;
         return;
@@ -955,6 +971,11 @@ Outcome pg_execute(Statement &s, const sqlda *input)
         return o;
     }
     PGresult *r = round_trip(*p.c, [&](PGconn *c) {
+        // Without a ';' the text cannot hold a second statement, so the
+        // simple protocol may carry it: one message, as psql sends it, which
+        // the server runs with less work than a parse, bind and execute.
+        if (p.deferred && p.server_text.find(';') == std::string::npos)
+            return PQsendQuery(c, p.server_text.c_str());
         if (p.deferred)
             // The extended protocol: one statement only, as a prepare takes.
             return PQsendQueryParams(c, p.server_text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);

@@ -76,6 +76,9 @@ void fill_area(qalca *area, int sqlcode, const std::string &text, int position);
 // Runs an entry body; a thrown Error (or anything else) becomes a negative
 // sqlcode. Returns the sqlcode.
 template <class F> int entry_guard(F &&body, const char *statement = nullptr);
+// The same for a statement text that the body finds out: it is read when an
+// error is reported, not when the call begins.
+template <class F> int entry_guard(F &&body, const std::string &statement);
 int guard_error(const Error &e, const char *statement);
 int guard_unknown();
 
@@ -149,6 +152,10 @@ struct Statement {
     bool at_end = false;
     bool immediate = false; // slot of an asynchronous execute immediate
     bool cleared = false;   // freed by work queued before the current call
+    // The prepare checked the grants and no execute has run since: the
+    // first execute may rely on that check when the caller says it follows
+    // at once (QALX_EXECUTE_AFTER_PREPARE).
+    std::atomic<bool> grant_checked_by_prepare{false};
     ~Statement();
 };
 
@@ -258,6 +265,18 @@ template <class F> int entry_guard(F &&body, const char *statement)
         return current_sqlcode();
     } catch (const Error &e) {
         return guard_error(e, statement);
+    } catch (...) {
+        return guard_unknown();
+    }
+}
+
+template <class F> int entry_guard(F &&body, const std::string &statement)
+{
+    try {
+        body();
+        return current_sqlcode();
+    } catch (const Error &e) {
+        return guard_error(e, statement.empty() ? nullptr : statement.c_str());
     } catch (...) {
         return guard_unknown();
     }

@@ -1211,6 +1211,7 @@ int QALXAPI QALXint_prepare(short *stmt_id, const char *text, int option, int re
         std::shared_ptr<Statement> s = make_statement(text);
         if (!s->schema.empty())
             set_current_stmt_schema(s->schema);
+        s->grant_checked_by_prepare = true; // default_connection checked them
         *stmt_id = store_statement(s);
         set_sqlcode_only(0);
     }, text);
@@ -1239,7 +1240,6 @@ int QALXAPI QALXint_describe(short stmt_id, sqlda *descriptor, int which)
 // UPDATE or DELETE that changes no row gives sqlcode 100.
 int QALXAPI QALXint_execute(short *stmt_id, int *async_id, sqlda *input, int mode, int option, int reserved)
 {
-    (void)option;
     (void)reserved;
     std::string text;
     return entry_guard([&] {
@@ -1251,14 +1251,18 @@ int QALXAPI QALXint_execute(short *stmt_id, int *async_id, sqlda *input, int mod
         text = s->text;
         // The user or the grants may have changed since the prepare. Checked
         // here, not on a worker, so that the schema file is read only by the
-        // caller's thread.
-        if (!s->schema_command)
+        // caller's thread. Only the first execute of a statement run as soon
+        // as it is prepared uses the prepare's check (one look at the
+        // schema file for the statement).
+        bool first = s->grant_checked_by_prepare.exchange(false);
+        bool after_prepare = first && option == QALX_EXECUTE_AFTER_PREPARE && mode == QALX_MODE_SYNC;
+        if (!s->schema_command && !after_prepare)
             require_schema_grant(s->schema);
         // Asynchronously the descriptor's values are read by the worker: the
         // caller keeps them unchanged until the statement completes.
         bool keep_input = mode == QALX_MODE_ASYNC;
         run_in_turn(s, mode, async_id, "execute", [s, input, keep_input] { return op_execute(s, input, keep_input); });
-    }, text.c_str());
+    }, text);
 }
 
 // Executes a text at once: all of its statements in turn, without
@@ -1350,7 +1354,7 @@ int QALXAPI QALXint_fetch(short stmt_id, int *async_id, sqlda *output, int orien
         std::shared_ptr<Statement> s = find_statement(stmt_id);
         text = s->text;
         run_in_turn(s, mode, async_id, "fetch", [s, output] { return op_fetch(s, output); });
-    }, text.c_str());
+    }, text);
 }
 
 // Closes the cursor of a statement (the statement stays prepared).

@@ -217,6 +217,10 @@ TEST_F(PgTest, ServerErrorsCarrySqlstateAndMessage)
         {"select * from no_such_table", "42P01", "relation \"no_such_table\" does not exist"},
         {"select 1/0", "22012", "division by zero"},
         {"selec 1", "42601", "syntax error at or near \"selec\""},
+        // A change sent whole at execute, in the one message psql sends.
+        {"insert into no_such_table values (1)", "42P01", "relation \"no_such_table\" does not exist"},
+        {"drop table no_such_table", "42P01", "table \"no_such_table\" does not exist"},
+        {"commit and chain", "25P01", "COMMIT AND CHAIN can only be used in transaction blocks"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
@@ -237,6 +241,11 @@ TEST_F(PgTest, ServerErrorsCarrySqlstateAndMessage)
     EXPECT_EQ(QALXint_execute(&two, nullptr, nullptr, QALX_MODE_SYNC, 0, 0), QALX_E_SQL);
     EXPECT_TRUE(contains(QALXget_dbca()->sqlerrmc, "cannot insert multiple commands")) << QALXget_dbca()->sqlerrmc;
     EXPECT_EQ(value("select count(*) from one"), "0");
+    // A ';' in a literal is no second statement.
+    EXPECT_EQ(run("insert into one values (length('a;b'))"), 0) << last_error_text();
+    EXPECT_EQ(value("select n from one"), "3");
+    EXPECT_EQ(run("insert into one values (nope)"), QALX_E_SQL);
+    EXPECT_EQ(QALXget_qalca()->sqlerrpos, 25) << "the position of an error of a change sent whole";
     // The server's position of the error, in the caller's text.
     short id = -1;
     EXPECT_EQ(QALXint_prepare(&id, "select nope from pg_class", 1, 0), QALX_E_SQL);

@@ -296,12 +296,33 @@ TEST_F(SchemaFileTest, AnotherProcessesChangesCountForTheNextStatement)
     other("ann", "revoke schema shared from bob");
     EXPECT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0), QALX_E_NO_GRANT)
         << "a grant taken away between the prepare and the execute";
+    EXPECT_NE(last_error_text().find("insert into t values (1)"), std::string::npos)
+        << "the error names the statement\n" << last_error_text();
     EXPECT_EQ(run("select a from t"), QALX_E_NO_GRANT);
 
     other("ann", "grant schema shared to bob");
     EXPECT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 1, 0), 0) << last_error_text();
     exec("select a from t");
     QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+
+    // Run at once after its prepare (as the utility's SQL path runs a
+    // statement), the first execute relies on the prepare's look at the
+    // file; any later execute looks again.
+    ASSERT_EQ(QALXint_prepare(&id, "insert into t values (2)", 1, 0), 0) << last_error_text();
+    other("ann", "revoke schema shared from bob");
+    EXPECT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, QALX_EXECUTE_AFTER_PREPARE, 0), 0)
+        << last_error_text();
+    EXPECT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, QALX_EXECUTE_AFTER_PREPARE, 0), QALX_E_NO_GRANT)
+        << "only the first execute after the prepare";
+    QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+    ASSERT_EQ(QALXint_prepare(&id, "insert into t values (3)", 1, 0), QALX_E_NO_GRANT);
+    other("ann", "grant schema shared to bob");
+    ASSERT_EQ(QALXint_prepare(&id, "insert into t values (3)", 1, 0), 0) << last_error_text();
+    other("ann", "revoke schema shared from bob");
+    EXPECT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, QALX_EXECUTE_DEFAULT, 0), QALX_E_NO_GRANT)
+        << "an execute that does not follow its prepare at once looks again";
+    QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+    other("ann", "grant schema shared to bob");
 
     // An edit in place that keeps the size, at once after a read (within
     // one tick of the file system's clock, the same stamp but for its

@@ -70,6 +70,7 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
+        ticks_owed() = 0;
         SetCursorPos(0, 0);
         f = new_form(1, 100, 100, 420, 300);
         PNf_set_color(f, PN_WHITE);
@@ -109,7 +110,40 @@ protected:
         state[VK_LBUTTON] = down ? 0x80 : 0;
         SetKeyboardState(state);
     }
-    static void post(HWND w, UINT m, WPARAM wp, int x, int y) { PostMessageA(w, m, wp, MAKELPARAM(x, y)); }
+    // The controls' own timers run as well; only the ticks a test posts
+    // count, so that a slow machine cannot slip a real one in between two
+    // checks.  Posted messages come before timer messages, so a dropped
+    // tick is always one the system made.
+    static int &ticks_owed()
+    {
+        static int owed = 0;
+        return owed;
+    }
+    static void post(HWND w, UINT m, WPARAM wp, int x, int y)
+    {
+        if (m == WM_TIMER && PostMessageA(w, m, wp, MAKELPARAM(x, y)))
+            ticks_owed()++;
+        else if (m != WM_TIMER)
+            PostMessageA(w, m, wp, MAKELPARAM(x, y));
+    }
+    static int pump(int limit = 5000)
+    {
+        int n = 0;
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (++n > limit) {
+                ADD_FAILURE() << "the queue did not become idle within " << limit << " messages";
+                return n;
+            }
+            if (m.message == WM_TIMER) {
+                if (ticks_owed() == 0)
+                    continue;
+                ticks_owed()--;
+            }
+            PN_process_event(&m);
+        }
+        return n;
+    }
 };
 
 // ---- Slider -------------------------------------------------------------------

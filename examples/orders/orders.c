@@ -187,6 +187,23 @@ static void script_key(HWND window, UINT vk)
     PostMessageA(window, WM_KEYUP, vk, 0xC0000001);
 }
 
+/* Moving a slider as a user does with the keyboard: Right (or Left) once
+   for every increment between its value and the one wanted. */
+static int script_slide(int label, double value)
+{
+    POINT p;
+    HWND window = gadget_window(order_form, label, &p);
+    double now = 0;
+    float step = 0;
+    if (!window || window == form_window(order_form) || PNg_get_value(order_form, label, &now) != PN_SUCCESS ||
+        PNg_get_increment(order_form, label, &step) != PN_SUCCESS || step <= 0)
+        return 0;
+    int steps = (int)((value - now) / step + (value >= now ? 0.5 : -0.5));
+    for (int i = 0; i < abs(steps); i++)
+        script_key(window, steps > 0 ? VK_RIGHT : VK_LEFT);
+    return 1;
+}
+
 /* Typing as a user does: a click into the field, End, a Backspace for
    every character there, then the text, key by key. */
 static int script_type(int label, const char *text)
@@ -250,7 +267,7 @@ static int script_play(char *line)
         if (!script_type(label, text))
             script_fail("cannot type into", line);
     } else if (strcmp(word, "slide") == 0 && sscanf(rest, "%d %lf", &label, &value) == 2) {
-        if (PNg_set_value(order_form, label, value) != PN_SUCCESS)
+        if (!script_slide(label, value))
             script_fail("cannot slide", line);
     } else if (strcmp(word, "key") == 0 && quoted(&rest, text, sizeof text)) {
         char name[16] = "";

@@ -164,6 +164,8 @@ static int pd_build_and_run(Form *f, PdState *state, const char *prompt, const c
        the screen moved it to the corner. */
     PNf_set_location(f, x, y);
     PNf_SetDefaultButton(f, default_is_cancel ? 4 : 1);
+    /* The user types the answer at once, without clicking into the field. */
+    PNf_set_start_seq(f, 15);
     if (fk_lib.scale_x != 1.0 || fk_lib.scale_y != 1.0) {
         int sw = fk_clamp_int(Wd * fk_lib.scale_x), sh = fk_clamp_int(Hd * fk_lib.scale_y);
         PNf_set_size(f, sw, sh);

@@ -841,6 +841,24 @@ TEST_F(Dialogs, PromptDialogAnswers)
     }
 }
 
+TEST_F(Dialogs, PromptDialogTakesTypingAtOnce)
+{
+    // No click first: the keys go where the focus is when the dialog opens.
+    char buffer[32] = "";
+    HWND focus = nullptr, field = nullptr;
+    int result = run_modal(999,
+                           [&](Form *f) {
+                               focus = GetFocus();
+                               field = gadget(f, 15)->window;
+                               chars(focus, "Grace");
+                               key(focus, VK_RETURN);
+                           },
+                           [&] { return PN_PromptDialog("Name:", "Who", 50, 50, buffer, 20, 0); });
+    EXPECT_EQ(focus, field) << "the field has the focus";
+    EXPECT_EQ(result, 0);
+    EXPECT_STREQ(buffer, "Grace");
+}
+
 TEST_F(Dialogs, PromptDialogNeverWritesPastTheAnswerItMayHold)
 {
     const std::string typed = "0123456789012345678901234567890123456789";

@@ -3,10 +3,12 @@
  * orders.frm (made by formtool from orders.txt): a name field checked by a
  * verify routine, sizes as checklists of a single-select group, a toggle,
  * a quantity slider whose value passes on to a gauge, a table of the
- * orders placed (a multi-column field), and two buttons.  Placing an order
- * confirms it in a message box; quitting asks with the standard dialog.
+ * orders placed (a multi-column field), and two buttons.  A menu bar above
+ * it (orders_bar.mnu, a bar menu) places an order, tells about the program
+ * and quits.  Placing an order confirms it in a message box; quitting asks
+ * with the standard dialog.
  *
- *   orders [--script FILE] [FORM FILE]
+ *   orders [--script FILE] [FORM FILE [MENU FILE]]
  *
  * With --script the program plays the lines of FILE as input, one every
  * 10 ms from a timer, through the same windows and messages a user's
@@ -28,7 +30,7 @@ enum {
     WRAP = 40, QUANTITY = 50, LINES = 60
 };
 
-static Form *order_form;
+static Form *order_form, *menu_bar;
 static int orders_placed;
 
 /* A name: two characters or more, letters, spaces, '.', '-' and '\''. */
@@ -86,18 +88,44 @@ static void place_order(Form *f)
     PN_msg_box("Order placed", 0, message, PN_BLACK);
 }
 
+static void ask_quit(void)
+{
+    /* Yes, No; Yes is the default. */
+    int answer = PN_StdDialog(0, "Quit the order form?", "Quit", 0, 0, 4, 0);
+    printf("quit? %s\n", answer == 5 ? "yes" : "no");
+    if (answer == 5) {
+        PNf_erase(order_form);
+        if (menu_bar)
+            PNf_erase(menu_bar);
+    }
+}
+
 static void on_notify(int form_label, int label, double value, Form *f)
 {
-    (void)form_label, (void)value;
-    if (label == PLACE) {
-        place_order(f);
-    } else if (label == QUIT) {
-        /* Yes, No; Yes is the default. */
-        int answer = PN_StdDialog(0, "Quit the order form?", "Quit", 0, 0, 4, 0);
-        printf("quit? %s\n", answer == 5 ? "yes" : "no");
-        if (answer == 5)
-            PNf_erase(f);
+    (void)form_label, (void)value, (void)f;
+    if (label == PLACE)
+        place_order(order_form);
+    else if (label == QUIT)
+        ask_quit();
+}
+
+/* The menu bar's buttons send their commands here.  A bar keeps the
+   button pressed last down; these are actions, not modes, so it pops up
+   again once the action is done. */
+static void on_command(int kind, const char *command, Form *menu, int label)
+{
+    if (kind != 0)
+        return;
+    if (strcmp(command, "place") == 0) {
+        place_order(order_form);
+    } else if (strcmp(command, "about") == 0) {
+        PN_StdDialog(3, "Orders: an example application of the formkit2 forms library.", "About Orders", 0, 0, 1, 0);
+        printf("about: shown\n");
+    } else if (strcmp(command, "quit") == 0) {
+        ask_quit();
     }
+    if (PNf_is_valid(menu) == PN_SUCCESS)
+        MI_pop_up_button(menu, label);
 }
 
 /* ---- Playing a script ------------------------------------------------------ */
@@ -123,23 +151,75 @@ static HWND form_window(Form *f)
     return (HWND)w;
 }
 
-/* A click at the centre of gadget label: on the control window there,
-   else on the form window. */
-static int script_click(int label)
+/* The window at the centre of gadget label of form f (the gadget's own
+   window where it has one, else the form's) and that centre in it; NULL
+   when there is no such gadget. */
+static HWND gadget_window(Form *f, int label, POINT *p)
 {
     int x = 0, y = 0, w = 0, h = 0;
-    if (PNg_get_location(order_form, label, &x, &y) != PN_SUCCESS ||
-        PNg_get_size(order_form, label, &w, &h) != PN_SUCCESS)
-        return 0;
-    HWND window = form_window(order_form);
-    POINT p = {x + w / 2, y + h / 2};
-    HWND child = ChildWindowFromPointEx(window, p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+    if (!f || PNg_get_location(f, label, &x, &y) != PN_SUCCESS || PNg_get_size(f, label, &w, &h) != PN_SUCCESS)
+        return NULL;
+    HWND window = form_window(f);
+    p->x = x + w / 2, p->y = y + h / 2;
+    HWND child = ChildWindowFromPointEx(window, *p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
     if (child && child != window) {
-        MapWindowPoints(window, child, &p, 1);
+        MapWindowPoints(window, child, p, 1);
         window = child;
     }
+    return window;
+}
+
+/* A click at the centre of gadget label of form f. */
+static int script_click(Form *f, int label)
+{
+    POINT p;
+    HWND window = gadget_window(f, label, &p);
+    if (!window)
+        return 0;
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
     PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    return 1;
+}
+
+static void script_key(HWND window, UINT vk)
+{
+    PostMessageA(window, WM_KEYDOWN, vk, 1);
+    PostMessageA(window, WM_KEYUP, vk, 0xC0000001);
+}
+
+/* Moving a slider as a user does with the keyboard: Right (or Left) once
+   for every increment between its value and the one wanted. */
+static int script_slide(int label, double value)
+{
+    POINT p;
+    HWND window = gadget_window(order_form, label, &p);
+    double now = 0;
+    float step = 0;
+    if (!window || window == form_window(order_form) || PNg_get_value(order_form, label, &now) != PN_SUCCESS ||
+        PNg_get_increment(order_form, label, &step) != PN_SUCCESS || step <= 0)
+        return 0;
+    int steps = (int)((value - now) / step + (value >= now ? 0.5 : -0.5));
+    for (int i = 0; i < abs(steps); i++)
+        script_key(window, steps > 0 ? VK_RIGHT : VK_LEFT);
+    return 1;
+}
+
+/* Typing as a user does: a click into the field, End, a Backspace for
+   every character there, then the text, key by key. */
+static int script_type(int label, const char *text)
+{
+    POINT p;
+    HWND window = gadget_window(order_form, label, &p);
+    int held = 0;
+    if (!window || window == form_window(order_form) ||
+        PNfld_get_text_length(order_form, label, 0, 0, &held) != PN_SUCCESS)
+        return 0;
+    script_click(order_form, label);
+    script_key(window, VK_END);
+    for (int i = 1; i < held; i++)
+        PostMessageA(window, WM_CHAR, 8, 1);
+    for (const char *c = text; *c; c++)
+        PostMessageA(window, WM_CHAR, (unsigned char)*c, 1);
     return 1;
 }
 
@@ -178,15 +258,16 @@ static int script_play(char *line)
         return 1;
     rest = line + n;
     if (strcmp(word, "click") == 0 && sscanf(rest, "%d", &label) == 1) {
-        if (!script_click(label))
+        if (!script_click(order_form, label))
             script_fail("no such gadget", line);
+    } else if (strcmp(word, "menu") == 0 && sscanf(rest, "%d", &label) == 1) {
+        if (!script_click(menu_bar, label))
+            script_fail("no such menu button", line);
     } else if (strcmp(word, "type") == 0 && sscanf(rest, "%d", &label) == 1 && quoted(&rest, text, sizeof text)) {
-        /* Until the field's own window takes keys, the text goes into the
-           field's row as typing would leave it there. */
-        if (PNfld_set_text(order_form, label, 0, 0, text, 0) != PN_SUCCESS)
+        if (!script_type(label, text))
             script_fail("cannot type into", line);
     } else if (strcmp(word, "slide") == 0 && sscanf(rest, "%d %lf", &label, &value) == 2) {
-        if (PNg_set_value(order_form, label, value) != PN_SUCCESS)
+        if (!script_slide(label, value))
             script_fail("cannot slide", line);
     } else if (strcmp(word, "key") == 0 && quoted(&rest, text, sizeof text)) {
         char name[16] = "";
@@ -199,8 +280,7 @@ static int script_play(char *line)
                 script_fail("the window never came", line);
             return 0;
         } else {
-            PostMessageA(window, WM_KEYDOWN, vk, 1);
-            PostMessageA(window, WM_KEYUP, vk, 0xC0000001);
+            script_key(window, vk);
         }
     } else {
         script_fail("cannot read", line);
@@ -246,16 +326,31 @@ static int script_load(const char *path)
     return 1;
 }
 
+/* Puts the bar's window right above the form's, their left edges lined up. */
+static void place_bar_above(HWND bar, HWND form)
+{
+    RECT frame, below;
+    POINT client = {0, 0};
+    if (!GetWindowRect(bar, &frame) || !GetWindowRect(form, &below) || !ClientToScreen(bar, &client))
+        return;
+    int x = below.left + (client.x - frame.left);
+    int y = below.top - (frame.bottom - frame.top) + (client.y - frame.top);
+    PNf_set_location(menu_bar, x, y > 0 ? y : 0);
+}
+
 /* ---- Main ------------------------------------------------------------------- */
 
 int main(int argc, char **argv)
 {
-    const char *form_file = "orders.frm", *script = NULL;
+    const char *form_file = "orders.frm", *menu_file = "orders_bar.mnu", *script = NULL;
+    int files = 0;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--script") == 0 && i + 1 < argc)
             script = argv[++i];
-        else
+        else if (files++ == 0)
             form_file = argv[i];
+        else
+            menu_file = argv[i];
     }
     if (script && !script_load(script)) {
         fprintf(stderr, "orders: %s cannot be read\n", script);
@@ -269,8 +364,18 @@ int main(int argc, char **argv)
         PN_exit();
         return 1;
     }
+    if (status == PN_SUCCESS)
+        status = MIm_new(0, FORM_LABEL + 1, menu_file, NULL, &menu_bar);
+    if (status != PN_SUCCESS) {
+        fprintf(stderr, "orders: %s cannot be loaded (status %d)\n", menu_file, status);
+        PN_exit();
+        return 1;
+    }
+    PN_modify_env(PN_ENV_COMMAND_ROUTINE, (PN_Routine)on_command);
     PNfld_set_verify_routine(order_form, NAME, 0, verify_name);
     PNf_display(order_form);
+    MIm_display(menu_bar);
+    place_bar_above(form_window(menu_bar), form_window(order_form));
     UINT_PTR timer = script ? SetTimer(NULL, 0, 10, script_tick) : 0;
     PN_process_forms();
     if (timer)

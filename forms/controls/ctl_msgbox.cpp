@@ -316,6 +316,9 @@ static int mb_build_and_run(Form *f, volatile int *result, int x, int y, const c
         status = dlg_add(f, PN_FIELD, 16, 20, 10, width - 20 - 18, height - 18);
         if (status == PN_SUCCESS) {
             PNg_set_font(f, 16, "mono821b", 15);
+            /* A new gadget's off colour is off-white: the text would not
+               show on the field's white. */
+            PNg_set_off_color(f, 16, message_colour);
             PNfld_set_mode(f, 16, 0, PN_MODE_VIEW_ONLY);
             PNfld_set_attr(f, 16, 0, 15);
             PNfld_set_type(f, 16, 0, 0);

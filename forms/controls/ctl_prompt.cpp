@@ -105,6 +105,8 @@ static int pd_build_and_run(Form *f, PdState *state, const char *prompt, const c
         g->x_low = 15, g->y_low = 15, g->x_high = w0 + 15, g->y_high = h0 + 15;
         g->width = w0, g->height = h0;
         PNg_set_font(f, 15, "mono821b", 15);
+        /* A new gadget's off colour is off-white, unreadable on the field. */
+        PNg_set_off_color(f, 15, PN_BLACK);
         PNfld_set_attr(f, 15, 0, 10);
         PNfld_set_num_vis_chars(f, 15, 0, N);
         /* Typing stops where the answer would no longer fit the buffer. */
@@ -162,6 +164,8 @@ static int pd_build_and_run(Form *f, PdState *state, const char *prompt, const c
        the screen moved it to the corner. */
     PNf_set_location(f, x, y);
     PNf_SetDefaultButton(f, default_is_cancel ? 4 : 1);
+    /* The user types the answer at once, without clicking into the field. */
+    PNf_set_start_seq(f, 15);
     if (fk_lib.scale_x != 1.0 || fk_lib.scale_y != 1.0) {
         int sw = fk_clamp_int(Wd * fk_lib.scale_x), sh = fk_clamp_int(Hd * fk_lib.scale_y);
         PNf_set_size(f, sw, sh);

@@ -25,10 +25,10 @@ namespace {
 constexpr int kModalTicks = 400;
 
 struct Modal {
-    int label;                          // the dialog form's label
-    std::function<void(Form *)> act;    // once, inside the dialog's loop, when it shows
+    int label;                                      // the dialog form's label
+    std::vector<std::function<void(Form *)>> steps; // one a tick, inside the dialog's loop, once it shows
+    size_t next = 0;
     int ticks = 0;
-    bool acted = false;
     bool timed_out = false;
 };
 Modal *current_modal;
@@ -53,23 +53,24 @@ void CALLBACK modal_tick(HWND, UINT, UINT_PTR, DWORD)
         PostQuitMessage(0);
         return;
     }
-    Form *f = m->acted ? nullptr : shown_form(m->label);
-    // One tick after the window shows, so that it has painted.
+    Form *f = m->next < m->steps.size() ? shown_form(m->label) : nullptr;
+    // One tick after the window shows, so that it has painted.  A timer
+    // message comes only once the queue is empty: what a step posted has
+    // been handled when the next step runs.
     if (!f || m->ticks < 2)
         return;
-    m->acted = true;
     UpdateWindow(f->window);
-    m->act(f);
+    m->steps[m->next++](f);
 }
 
-// Runs call (which shows a dialog of form label) with act run inside its
-// loop; returns what call returned.
-int run_modal(int label, const std::function<void(Form *)> &act, const std::function<int()> &call,
-              bool must_show = true)
+// Runs call (which shows a dialog of form label) with the steps run inside
+// its loop, one a tick; returns what call returned.
+int run_modal_steps(int label, const std::vector<std::function<void(Form *)>> &steps,
+                    const std::function<int()> &call, bool must_show = true)
 {
     Modal m;
     m.label = label;
-    m.act = act;
+    m.steps = steps;
     current_modal = &m;
     UINT_PTR timer = SetTimer(nullptr, 0, 10, modal_tick);
     int result = call();
@@ -80,9 +81,15 @@ int run_modal(int label, const std::function<void(Form *)> &act, const std::func
     }
     EXPECT_FALSE(m.timed_out) << "the dialog's loop did not end by itself";
     if (must_show) {
-        EXPECT_TRUE(m.acted) << "the dialog never showed";
+        EXPECT_EQ(m.next, steps.size()) << "the dialog never showed, or ended before its last step";
     }
     return result;
+}
+
+int run_modal(int label, const std::function<void(Form *)> &act, const std::function<int()> &call,
+              bool must_show = true)
+{
+    return run_modal_steps(label, {act}, call, must_show);
 }
 
 std::string text_of(Form *f, int label)
@@ -389,6 +396,80 @@ TEST_F(Dialogs, MessageBoxTooBigForTheScreenScrollsInAField)
         EXPECT_EQ(row0.c_str(), lines[0]) << c.name;
         EXPECT_EQ(rows, (int)lines.size() + 1) << c.name << ": one row per line and one more";
     }
+}
+
+// The band of rows [first, first + count) of a field's picture, row 0 at y 1.
+std::vector<uint32_t> row_band(const Capture &c, int height, int first, int count, int width)
+{
+    std::vector<uint32_t> out;
+    for (int y = 1 + first * height; y < 1 + (first + count) * height && y < c.height; y++)
+        for (int x = 0; x < width && x < c.width; x++)
+            out.push_back(c.pixels[(size_t)y * c.width + x]);
+    return out;
+}
+
+TEST_F(Dialogs, MessageBoxOverflowFieldIsDrawnAndItsScrollBarScrollsIt)
+{
+    std::string tall;
+    for (int i = 0; i < 300; i++)
+        tall += "line " + std::to_string(i) + "\n";
+    Capture before, after;
+    int line = 0, shown = 0, top_after_arrow = -1, top_after_end = -1, rows = 0, width = 0;
+    auto field = [](Form *f) { return fk_find_gadget(f, 16); };
+    run_modal_steps(
+        100,
+        {
+            [&](Form *f) {
+                Gadget *g = field(f);
+                ASSERT_TRUE(g && g->window && IsWindowVisible(g->window));
+                FieldExt *x = fld(g);
+                ASSERT_TRUE(x->vscroll && x->vscroll->window && IsWindowVisible(x->vscroll->window))
+                    << "the field shows its vertical scroll bar";
+                line = g->text_height;
+                shown = x->visible_rows;
+                rows = x->row_count;
+                RECT r;
+                GetClientRect(g->window, &r);
+                width = r.right;
+                before = capture_client(g->window);
+                keep_picture(f, "msgbox_overflow_scrolled_0");
+                Gadget *bar = x->vscroll;
+                click(bar->window, 5, (int)(bar->y_high - bar->y_low) - 2); // the down arrow
+            },
+            [&](Form *f) {
+                Gadget *g = field(f);
+                top_after_arrow = fld(g)->top_row;
+                after = capture_client(g->window);
+                key(fld(g)->vscroll->window, VK_END);
+            },
+            [&](Form *f) {
+                Gadget *g = field(f);
+                top_after_end = fld(g)->top_row;
+                keep_picture(f, "msgbox_overflow_scrolled_end");
+                key(f->window, VK_RETURN);
+            },
+        },
+        [&] { return PN_message_box(0, -1, -1, "Log", 0, "", 0, tall.c_str(), PN_BLACK, "mono821b", 20, 0, 40); });
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty());
+    ASSERT_GT(line, 0);
+    ASSERT_GT(shown, 2);
+    // Every row shown has text in it ("line n" is short: the far right of
+    // a row is the field's background), and the text is black.
+    COLORREF back = before.at(width - 3, 1 + line / 2);
+    for (int r = 0; r < shown; r++) {
+        RECT band = {0, 1 + r * line, width, 1 + (r + 1) * line};
+        RECT right = {width - 12, 1 + r * line, width - 1, 1 + (r + 1) * line};
+        EXPECT_GT(before.count(band, RGB(0, 0, 0)), 0) << "row " << r << " has text drawn";
+        EXPECT_EQ(before.count(right, back), (int)((right.right - right.left) * line)) << "row " << r;
+    }
+    EXPECT_NE(back, RGB(0, 0, 0));
+    EXPECT_EQ(top_after_arrow, 1) << "the down arrow scrolls one row";
+    // What was row 1 is now row 0, pixel for pixel.
+    EXPECT_EQ(row_band(after, line, 0, shown - 1, width), row_band(before, line, 1, shown - 1, width))
+        << "the rows moved up by one";
+    EXPECT_NE(row_band(after, line, 0, 1, width), row_band(before, line, 0, 1, width));
+    EXPECT_EQ(top_after_end, rows - shown) << "End shows the last rows";
 }
 
 TEST_F(Dialogs, EmptyMessageShowsNothing)
@@ -700,11 +781,26 @@ TEST_F(Dialogs, StdDialogInsideAWaitingOneIsRefused)
 
 // ---- The prompt dialog ------------------------------------------------------------------
 
-// The field's window is not there yet to type into: the answer goes into the
-// field's row as typing would put it there.
+// Types into the prompt's field as a user does: a click on the field (which
+// takes the focus), End, a Backspace for every character it holds, then
+// the characters; all posted to the field's own window.
 void type_answer(Form *f, const char *text)
 {
-    EXPECT_EQ(PN_SUCCESS, PNfld_set_text(f, 15, 0, 0, text, 0));
+    Gadget *g = fk_find_gadget(f, 15);
+    ASSERT_TRUE(g && g->window && IsWindow(g->window)) << "the field has its window";
+    click_gadget(f, 15);
+    key(g->window, VK_END);
+    int held = 0;
+    PNfld_get_text_length(f, 15, 0, 0, &held);
+    for (int i = 1; i < held; i++)
+        PostMessageA(g->window, WM_CHAR, 8, 1);
+    chars(g->window, text);
+}
+
+// Enter pressed where the focus is once typing is done: in the field.
+void enter_in_field(Form *f)
+{
+    key(fk_find_gadget(f, 15)->window, VK_RETURN);
 }
 
 TEST_F(Dialogs, PromptDialogAnswers)
@@ -719,9 +815,14 @@ TEST_F(Dialogs, PromptDialogAnswers)
     } cases[] = {
         {"typed and OK", "Smith", [](Form *f) { click_gadget(f, 1); }, 0, 0, "Smith"},
         {"typed and Cancel", "Smith", [](Form *f) { click_gadget(f, 4); }, 0, 1, "Jones"},
-        {"Enter means OK", "Brown", [](Form *f) { key(f->window, VK_RETURN); }, 0, 0, "Brown"},
-        {"Enter means Cancel when asked", "Brown", [](Form *f) { key(f->window, VK_RETURN); }, 1, 1, "Jones"},
-        {"Escape cancels", "Brown", [](Form *f) { key(f->window, VK_ESCAPE); }, 0, 1, "Jones"},
+        {"typed and OK when Cancel is the default", "Smith", [](Form *f) { click_gadget(f, 1); }, 1, 0, "Smith"},
+        {"Enter in the field means OK", "Brown", enter_in_field, 0, 0, "Brown"},
+        {"Enter in the field means Cancel when asked", "Brown", enter_in_field, 1, 1, "Jones"},
+        {"Enter on the form means OK", "Brown", [](Form *f) { key(f->window, VK_RETURN); }, 0, 0, "Brown"},
+        {"Escape in the field cancels", "Brown", [](Form *f) { key(fk_find_gadget(f, 15)->window, VK_ESCAPE); },
+         0, 1, "Jones"},
+        {"closed cancels", "Brown", [](Form *f) { PostMessageA(f->window, WM_CLOSE, 0, 0); }, 0, 1, "Jones"},
+        {"everything erased and OK", "", [](Form *f) { click_gadget(f, 1); }, 0, 0, ""},
         {"OK without typing keeps the text", nullptr, [](Form *f) { click_gadget(f, 1); }, 0, 0, "Jones"},
     };
     for (const Case &c : cases) {
@@ -740,40 +841,65 @@ TEST_F(Dialogs, PromptDialogAnswers)
     }
 }
 
+TEST_F(Dialogs, PromptDialogTakesTypingAtOnce)
+{
+    // No click first: the keys go where the focus is when the dialog opens.
+    char buffer[32] = "";
+    HWND focus = nullptr, field = nullptr;
+    int result = run_modal(999,
+                           [&](Form *f) {
+                               focus = GetFocus();
+                               field = gadget(f, 15)->window;
+                               chars(focus, "Grace");
+                               key(focus, VK_RETURN);
+                           },
+                           [&] { return PN_PromptDialog("Name:", "Who", 50, 50, buffer, 20, 0); });
+    EXPECT_EQ(focus, field) << "the field has the focus";
+    EXPECT_EQ(result, 0);
+    EXPECT_STREQ(buffer, "Grace");
+}
+
 TEST_F(Dialogs, PromptDialogNeverWritesPastTheAnswerItMayHold)
 {
+    const std::string typed = "0123456789012345678901234567890123456789";
     struct Case {
         const char *name;
         const char *given;
         int visible;
-        size_t kept;    // characters the answer may have
+        bool field_limit;   // false: the field itself would take any length
+        std::string answer;
     } cases[] = {
-        {"as long as the visible characters", "abc", 5, 5},
-        {"as long as the text given", "abcdefgh", 3, 8},
+        // The field keeps its last place for the last key typed.
+        {"as long as the visible characters", "abc", 5, true, typed.substr(0, 4) + "9"},
+        {"as long as the text given", "abcdefgh", 3, true, typed.substr(0, 7) + "9"},
+        {"one character", "", 1, true, "9"},
+        {"the copy stops at the buffer", "abc", 5, false, typed.substr(0, 5)},
+        {"the copy stops at the given text", "abcdefgh", 3, false, typed.substr(0, 8)},
     };
     for (const Case &c : cases) {
         char buffer[64];
         memset(buffer, 'X', sizeof buffer);
         strcpy(buffer, c.given);
+        std::string shown;
         int result = run_modal(999,
                                [&](Form *f) {
-                                   // The field refuses no text here; the copy is what bounds it.
-                                   fld(gadget(f, 15))->max_chars = 0;
-                                   type_answer(f, "0123456789012345678901234567890123456789");
+                                   if (!c.field_limit)
+                                       fld(gadget(f, 15))->max_chars = 0;
+                                   type_answer(f, typed.c_str());
                                    click_gadget(f, 1);
                                },
                                [&] { return PN_PromptDialog("Code:", "", 10, 10, buffer, c.visible, 0); });
         EXPECT_EQ(result, 0) << c.name;
-        EXPECT_EQ(std::string(buffer), std::string("0123456789012345678901234567890123456789").substr(0, c.kept))
-            << c.name;
-        for (size_t i = c.kept + 1; i < sizeof buffer; i++)
+        EXPECT_EQ(std::string(buffer), c.answer) << c.name;
+        size_t room = std::max(strlen(c.given), (size_t)c.visible) + 1;
+        for (size_t i = room; i < sizeof buffer; i++)
             ASSERT_EQ(buffer[i], 'X') << c.name << ": byte " << i << " written";
     }
 }
 
 TEST_F(Dialogs, PromptDialogLayout)
 {
-    int width = 0, height = 0, fx = 0, fy = 0, ok_x = 0, ok_y = 0, cancel_x = 0, attr = 0, def = 0;
+    int width = 0, height = 0, fx = 0, fy = 0, ok_x = 0, ok_y = 0, cancel_x = 0, attr = 0, def = 0, ink = 0;
     std::string prompt;
     run_modal(999,
               [&](Form *f) {
@@ -786,6 +912,10 @@ TEST_F(Dialogs, PromptDialogLayout)
                   prompt = text_of(f, 16);
                   EXPECT_EQ(text_of(f, 1), "OK");
                   EXPECT_EQ(text_of(f, 4), "Cancel");
+                  // The answer given shows in the field, in black.
+                  Capture field = capture_client(gadget(f, 15)->window);
+                  RECT all = {0, 0, field.width, field.height};
+                  ink = field.count(all, RGB(0, 0, 0));
                   keep_picture(f, "prompt");
                   click_gadget(f, 4);
               },
@@ -794,6 +924,7 @@ TEST_F(Dialogs, PromptDialogLayout)
                   return PN_PromptDialog("File name:", "Save as", 60, 60, buffer, 30, 1);
               });
     EXPECT_EQ(prompt, "File name:");
+    EXPECT_GT(ink, 20) << "report.txt is drawn";
     EXPECT_EQ(attr & 0x98, 0x98);
     EXPECT_EQ(def, 4) << "default-is-Cancel";
     EXPECT_EQ(fx, 15);

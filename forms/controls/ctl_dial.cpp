@@ -176,28 +176,14 @@ static void dial_paint(HWND window, Gadget *g)
     val_paint_end(window, &p);
 }
 
-static void dial_repaint(HWND w)
-{
-    InvalidateRect(w, NULL, FALSE);
-    UpdateWindow(w);
-}
-
 static Gadget *dial_track(Gadget *g, LPARAM lp, int continuous)
 {
     g->value = dial_value_at(g, (short)LOWORD(lp), (short)HIWORD(lp));
     HWND w = g->window;
     if (!(g = val_pass_on(g)))
         return NULL;
-    dial_repaint(w);
-    if (continuous) {
-        ValueExt *ve = &fk_ext<DialExt>(g)->v;
-        if (ve->continuous_routine) {
-            FkGadgetRef ref = fk_gadget_ref(g);
-            ve->continuous_routine(g->form->label, g->label, g->value, g->form);
-            g = fk_gadget_again(&ref);
-        }
-    }
-    return g;
+    val_redraw(w, FALSE);
+    return continuous ? val_continuous(g) : g;
 }
 
 /* An arrow key: one increment along the dial, wrapping round its range. */
@@ -217,57 +203,39 @@ static void dial_key_step(Gadget *g, int sign)
     v = val_clamp(v, lo, hi);
     FkGadgetRef ref = fk_gadget_ref(g);
     dial_set_value(g, v);
-    if (!(g = fk_gadget_again(&ref)))
-        return;
-    if (d->v.continuous_routine)
-        d->v.continuous_routine(g->form->label, g->label, g->value, g->form);
-}
-
-static LRESULT dial_default(HWND w, UINT m, WPARAM wp, LPARAM lp)
-{
-    fk_events.handled = 0;
-    return DefWindowProcA(w, m, wp, lp);
+    if ((g = fk_gadget_again(&ref)) != NULL)
+        val_continuous(g);
 }
 
 static LRESULT CALLBACK dial_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
     fk_events.handled = 1;
+    if (val_attach(w, m, lp, VAL_WM_ATTACH_SLIDER))
+        return 0;
     Gadget *g = val_gadget_of(w);
-    switch (m) {
-    case WM_CREATE:
-        SetWindowLongPtrA(w, GWLP_USERDATA, 0);
-        return 0;
-    case VAL_WM_ATTACH_SLIDER:
-        SetWindowLongPtrA(w, GWLP_USERDATA, lp);
-        return 0;
-    }
     if (!g)
-        return dial_default(w, m, wp, lp);
+        return val_default(w, m, wp, lp);
     FkGadgetRef ref = fk_gadget_ref(g);
     switch (m) {
     case WM_DESTROY:
-        if (fk_ext<DialExt>(g)->paint.bitmap) {
-            DeleteObject(fk_ext<DialExt>(g)->paint.bitmap);
-            fk_ext<DialExt>(g)->paint.bitmap = NULL;
-        }
+        val_paint_free(&fk_ext<DialExt>(g)->paint);
         return 0;
     case VAL_WM_ACTIVATE:
         dial_activate(w, g);
         return 0;
     case VAL_WM_REPAINT:
-        dial_repaint(w);
+        val_redraw(w, FALSE);
         return 0;
     case WM_NCCALCSIZE:
         dial_measure(g);
-        return dial_default(w, m, wp, lp);
+        return val_default(w, m, wp, lp);
     case WM_PAINT:
         dial_paint(w, g);
         return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN:
-        fk_events.pressed_window = w;
-        val_record_event(g, m, 0, 3);
+        val_record_press(w, g, m);
         if (g->attributes & PN_NOT_ENABLED)
             return 0;
         SetFocus(w);
@@ -277,64 +245,32 @@ static LRESULT CALLBACK dial_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
         dial_track(g, lp, 0);
         return 0;
     case WM_MOUSEMOVE:
-        if ((wp & MK_LBUTTON) && !(g->attributes & PN_NOT_ENABLED) && GetCapture() == w) {
+        if (val_dragging(w, g, wp)) {
             dial_track(g, lp, 1);
             return 0;
         }
-        return dial_default(w, m, wp, lp);
+        return val_default(w, m, wp, lp);
     case WM_LBUTTONUP:
-        val_record_event(g, m, 0, 3);
-        if ((g->attributes & PN_NOT_ENABLED) || GetCapture() != w)
-            return 0;
-        ReleaseCapture();
-        if ((g = val_final(g, 0)) != NULL)
+        if (val_release(w, g, m) && (g = val_final(g, 0)) != NULL)
             dial_track(g, lp, 0);
         return 0;
     case WM_KEYDOWN:
-        val_record_event(g, m, (int)wp, 1);
-        if (wp == VK_RIGHT || wp == VK_DOWN)
-            dial_key_step(g, -1);
-        else if (wp == VK_LEFT || wp == VK_UP)
-            dial_key_step(g, 1);
-        else {
-            fk_events.handled = 0;
-            SendMessageA(GetParent(w), m, wp, lp);
-        }
+        /* Left and up turn the dial forward, right and down back. */
+        if (int sign = val_key_down(w, g, m, wp, lp))
+            dial_key_step(g, -sign);
         return 0;
     case WM_KEYUP:
-        if (wp == VK_LEFT || wp == VK_UP || wp == VK_RIGHT || wp == VK_DOWN)
-            val_final(g, 0);
-        else {
-            fk_events.handled = 0;
-            SendMessageA(GetParent(w), m, wp, lp);
-        }
+        val_key_up(w, g, m, wp, lp);
         return 0;
     case WM_CHAR:
-        fk_events.handled = 0;
-        SendMessageA(GetParent(w), m, wp, lp);
+        val_forward(GetParent(w), m, wp, lp);
         return 0;
-    case WM_SETFOCUS: {
-        Form *f = g->form;
-        int32_t label = g->label;
-        if (fk_lib.record_routine) {
-            fk_lib.record_routine(f->label, label, g->value, f);
-            if (!(g = fk_gadget_again(&ref)))
-                return 0;
-        }
-        if (f->initial_notification_routine) {
-            fk_last_notification_type = 1;
-            f->initial_notification_routine(f->label, label, g->value, f);
-            if (!(g = fk_gadget_again(&ref)))
-                return 0;
-        }
-        dial_repaint(w);
-        return 0;
-    }
+    case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        dial_repaint(w);
+        val_focus_changed(w, g, m);
         return 0;
     }
-    return dial_default(w, m, wp, lp);
+    return val_default(w, m, wp, lp);
 }
 
 int dial_register(HINSTANCE module, HBRUSH background)
@@ -346,7 +282,7 @@ int dial_register(HINSTANCE module, HBRUSH background)
 
 void dial_draw(Gadget *g)
 {
-    if (!g->window || !IsWindow(g->window)) {
+    if (!val_has_window(g)) {
         if (!val_make_window(g, "PnOrDialClass", "Dial Control", val_int(g->x_high - g->x_low) + 1,
                              val_int(g->y_high - g->y_low) + 1, VAL_WM_ATTACH_SLIDER))
             return;
@@ -356,21 +292,19 @@ void dial_draw(Gadget *g)
         return;
     }
     ShowWindow(g->window, SW_SHOW);
-    InvalidateRect(g->window, NULL, TRUE);
-    UpdateWindow(g->window);
+    val_redraw(g->window, TRUE);
 }
 
 void dial_erase(Gadget *g)
 {
-    if (g->window && IsWindow(g->window))
+    if (val_has_window(g))
         ShowWindow(g->window, SW_HIDE);
 }
 
 int dial_finish(Gadget *g)
 {
     /* Without a window the display measures it first. */
-    if (g->window && IsWindow(g->window))
-        SendMessageA(g->window, VAL_WM_ACTIVATE, 0, 0);
+    val_send_activate(g);
     return PN_SUCCESS;
 }
 
@@ -380,8 +314,7 @@ void dial_scale(Gadget *g, double fx, double fy)
     fnt_load_gadget_font(g, fy);
     dial_measure(g);
     /* The value display is measured again in the new font. */
-    if (g->window && IsWindow(g->window))
-        SendMessageA(g->window, VAL_WM_ACTIVATE, 0, 0);
+    val_send_activate(g);
 }
 
 void dial_set_value(Gadget *g, double v)
@@ -389,31 +322,16 @@ void dial_set_value(Gadget *g, double v)
     if (v == g->value)
         return;
     g->value = val_clamp(v, 0.0, dial_range(g));
-    if (g->window && IsWindow(g->window)) {
-        FkGadgetRef ref = fk_gadget_ref(g);
-        SendMessageA(g->window, VAL_WM_REPAINT, 0, 0);
-        if (!(g = fk_gadget_again(&ref)))
-            return;
-    }
-    val_pass_on(g);
+    if ((g = val_send_repaint(g)) != NULL)
+        val_pass_on(g);
 }
 
 /* ---- Exports --------------------------------------------------------------- */
 
-static int dial_find(Form *form, int label, Gadget **g)
-{
-    if (!fk_registry_contains(form))
-        return PN_INVALID_FORM;
-    *g = fk_find_gadget(form, label);
-    if (!*g)
-        return PN_NO_SUCH_GADGET;
-    return (*g)->type == PN_DIAL ? PN_SUCCESS : PN_WRONG_GADGET_TYPE;
-}
-
 extern "C" int PNdial_set_range(Form *form, int label, double range)
 {
     Gadget *g;
-    int status = dial_find(form, label, &g);
+    int status = val_find(form, label, PN_DIAL, &g);
     if (status != PN_SUCCESS)
         return status;
     /* A turn worth no number leaves no value to point at. */
@@ -429,7 +347,7 @@ extern "C" int PNdial_set_range(Form *form, int label, double range)
 extern "C" int PNdial_get_range(Form *form, int label, double *range)
 {
     Gadget *g;
-    int status = dial_find(form, label, &g);
+    int status = val_find(form, label, PN_DIAL, &g);
     if (status != PN_SUCCESS)
         return status;
     if (!range)
@@ -441,14 +359,14 @@ extern "C" int PNdial_get_range(Form *form, int label, double *range)
 extern "C" int PNdial_set_zero_location(Form *form, int label, double degrees)
 {
     Gadget *g;
-    int status = dial_find(form, label, &g);
+    int status = val_find(form, label, PN_DIAL, &g);
     if (status != PN_SUCCESS)
         return status;
     /* A location that is not finite would leave the pointer nowhere. */
     if (!isfinite(degrees))
         return PN_INVALID_VALUE;
     fk_ext<DialExt>(g)->zero_location = degrees * FK_TWO_PI / 360.0;
-    if (g->window && IsWindow(g->window)) {
+    if (val_has_window(g)) {
         FkGadgetRef ref = fk_gadget_ref(g);
         SendMessageA(g->window, VAL_WM_ACTIVATE, 0, 0);
         if (!(g = fk_gadget_again(&ref)))
@@ -462,7 +380,7 @@ extern "C" int PNdial_set_zero_location(Form *form, int label, double degrees)
 extern "C" int PNdial_get_zero_location(Form *form, int label, double *degrees)
 {
     Gadget *g;
-    int status = dial_find(form, label, &g);
+    int status = val_find(form, label, PN_DIAL, &g);
     if (status != PN_SUCCESS)
         return status;
     if (!degrees)
@@ -474,7 +392,7 @@ extern "C" int PNdial_get_zero_location(Form *form, int label, double *degrees)
 extern "C" int PNdial_set_border_style(Form *form, int label, int style)
 {
     Gadget *g;
-    int status = dial_find(form, label, &g);
+    int status = val_find(form, label, PN_DIAL, &g);
     if (status != PN_SUCCESS)
         return status;
     fk_ext<DialExt>(g)->border_style = (uint8_t)style;
@@ -484,7 +402,7 @@ extern "C" int PNdial_set_border_style(Form *form, int label, int style)
 extern "C" int PNdial_get_border_style(Form *form, int label, int *style)
 {
     Gadget *g;
-    int status = dial_find(form, label, &g);
+    int status = val_find(form, label, PN_DIAL, &g);
     if (status != PN_SUCCESS)
         return status;
     if (!style)

@@ -96,19 +96,13 @@ static void gauge_paint(HWND window, Gadget *g)
 static LRESULT CALLBACK gauge_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
     fk_events.handled = 1;
+    if (val_attach(w, m, lp, VAL_WM_ATTACH))
+        return 0;
     Gadget *g = val_gadget_of(w);
     switch (m) {
-    case WM_CREATE:
-        SetWindowLongPtrA(w, GWLP_USERDATA, 0);
-        return 0;
-    case VAL_WM_ATTACH:
-        SetWindowLongPtrA(w, GWLP_USERDATA, lp);
-        return 0;
     case WM_DESTROY:
-        if (g && fk_ext<GaugeExt>(g)->paint.bitmap) {
-            DeleteObject(fk_ext<GaugeExt>(g)->paint.bitmap);
-            fk_ext<GaugeExt>(g)->paint.bitmap = NULL;
-        }
+        if (g)
+            val_paint_free(&fk_ext<GaugeExt>(g)->paint);
         return 0;
     case WM_SIZE:
         InvalidateRect(w, NULL, FALSE);
@@ -122,8 +116,7 @@ static LRESULT CALLBACK gauge_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_ERASEBKGND:
         return 1;
     }
-    fk_events.handled = 0;
-    return DefWindowProcA(w, m, wp, lp);
+    return val_default(w, m, wp, lp);
 }
 
 int gauge_register(HINSTANCE module, HBRUSH background)
@@ -145,7 +138,7 @@ int gauge_finish(Gadget *g)
 {
     /* Without a window the display chooses the font: a gauge read from a
        file keeps the point size the file gives until it is shown. */
-    if (!g->window || !IsWindow(g->window))
+    if (!val_has_window(g))
         return PN_SUCCESS;
     SetWindowPos(g->window, NULL, val_int(g->x_low), val_int(g->y_low), val_int(g->x_high - g->x_low) + 1,
                  val_int(g->y_high - g->y_low) + 1, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -155,21 +148,20 @@ int gauge_finish(Gadget *g)
 
 void gauge_draw(Gadget *g)
 {
-    if (!g->window || !IsWindow(g->window)) {
+    if (!val_has_window(g)) {
         if (!val_make_window(g, "PnOrGaugeClass", "", val_int(g->x_high - g->x_low) + 1,
                              val_int(g->y_high - g->y_low) + 1, VAL_WM_ATTACH))
             return;
         gauge_font(g);
     }
     ShowWindow(g->window, SW_SHOWNA);
-    InvalidateRect(g->window, NULL, FALSE);
-    UpdateWindow(g->window);
+    val_redraw(g->window, FALSE);
     g->displayed_now = 1;
 }
 
 void gauge_erase(Gadget *g)
 {
-    if (g->window && IsWindow(g->window))
+    if (val_has_window(g))
         ShowWindow(g->window, SW_HIDE);
 }
 
@@ -182,10 +174,9 @@ void gauge_scale(Gadget *g, double fx, double fy)
 void gauge_set_value(Gadget *g, double v)
 {
     g->value = val_clamp(v, 0.0, gauge_high(g));
-    if (g->displayed_now && g->form->displayed && g->window && IsWindow(g->window)) {
+    if (g->displayed_now && g->form->displayed && val_has_window(g)) {
         FkGadgetRef ref = fk_gadget_ref(g);
-        InvalidateRect(g->window, NULL, FALSE);
-        UpdateWindow(g->window);
+        val_redraw(g->window, FALSE);
         if (!(g = fk_gadget_again(&ref)))
             return;
     }
@@ -196,26 +187,22 @@ void gauge_set_value(Gadget *g, double v)
 
 extern "C" int PNgc_SetGaugeTextDisplay(Form *form, int label, int flag)
 {
-    if (!fk_registry_contains(form))
-        return PN_INVALID_FORM;
-    Gadget *g = fk_find_gadget(form, label);
-    if (!g)
-        return PN_NO_SUCH_GADGET;
-    if (g->type != PN_GAUGE)
-        return PN_WRONG_GADGET_TYPE;
+    Gadget *g;
+    int status = val_find(form, label, PN_GAUGE, &g);
+    if (status != PN_SUCCESS)
+        return status;
     fk_ext<GaugeExt>(g)->text_display = flag ? 1 : 0;
-    if (g->displayed_now && g->window && IsWindow(g->window))
+    if (g->displayed_now && val_has_window(g))
         InvalidateRect(g->window, NULL, FALSE);
     return PN_SUCCESS;
 }
 
 extern "C" int PNgc_GetGaugeTextDisplay(Form *form, int label, int *flag)
 {
-    if (!fk_registry_contains(form))
-        return PN_INVALID_FORM;
-    Gadget *g = fk_find_gadget(form, label);
-    if (!g)
-        return PN_NO_SUCH_GADGET;
+    Gadget *g;
+    int status = val_find_any(form, label, &g);
+    if (status != PN_SUCCESS)
+        return status;
     /* Another type has no such setting: it reads as not shown. */
     if (!flag)
         return PN_INVALID_VALUE;

@@ -180,23 +180,12 @@ static void scrl_paint(HWND window, Gadget *g)
     val_paint_end(window, &p);
 }
 
-static void scrl_redraw(HWND w)
-{
-    InvalidateRect(w, NULL, FALSE);
-    UpdateWindow(w);
-}
-
 /* After a change the user made: redraw, the owner, the routine, pass on. */
 static Gadget *scrl_moved(Gadget *g)
 {
-    scrl_redraw(g->window);
-    Gadget *owner = val_owner_of(g);
-    if (owner && val_owner_hook.moved) {
-        FkGadgetRef ref = fk_gadget_ref(g);
-        val_owner_hook.moved(owner, g, g->value);
-        if (!(g = fk_gadget_again(&ref)))
-            return NULL;
-    }
+    val_redraw(g->window, FALSE);
+    if (!(g = val_tell_owner(g)))
+        return NULL;
     return val_moved(g);
 }
 
@@ -226,12 +215,8 @@ static void scrl_press(HWND w, Gadget *g, int x, int y)
 {
     ScrollExt *s = fk_ext<ScrollExt>(g);
     FkGadgetRef ref = fk_gadget_ref(g);
-    if ((g->attributes & PN_INITIAL_NOTIFY) && g->label > 0 && g->form->initial_notification_routine) {
-        fk_last_notification_type = 1;
-        g->form->initial_notification_routine(g->form->label, g->label, g->value, g->form);
-        if (!(g = fk_gadget_again(&ref)))
-            return;
-    }
+    if ((g->attributes & PN_INITIAL_NOTIFY) && g->label > 0 && !(g = val_initial(g)))
+        return;
     s->repeat_interval = 500;
     int aw, ah;
     RECT thumb;
@@ -281,7 +266,7 @@ static void scrl_press(HWND w, Gadget *g, int x, int y)
             return;
     }
     s->blink_state = 1;
-    scrl_redraw(w);
+    val_redraw(w, FALSE);
     KillTimer(w, SCRL_BLINK);
     HWND before = GetCapture();
     s->previous_capture = before != w ? before : NULL;
@@ -347,11 +332,11 @@ static void scrl_mouse_move(HWND w, Gadget *g, int x, int y)
         if (inside && !s->pressed_look[a]) {
             s->pressed_look[a] = 1;
             SetTimer(w, SCRL_REPEAT, s->repeat_interval, NULL);
-            scrl_redraw(w);
+            val_redraw(w, FALSE);
         } else if (!inside && s->pressed_look[a]) {
             s->pressed_look[a] = 0;
             KillTimer(w, SCRL_REPEAT);
-            scrl_redraw(w);
+            val_redraw(w, FALSE);
         }
     }
 }
@@ -387,7 +372,7 @@ static void scrl_release_press(HWND w, Gadget *g)
         s->held[a] = s->pressed_look[a] = 0;
     KillTimer(w, SCRL_REPEAT);
     s->paging_back = s->paging_forward = s->dragging = 0;
-    scrl_redraw(w);
+    val_redraw(w, FALSE);
     HWND previous = s->previous_capture;
     s->previous_capture = NULL;
     FkGadgetRef ref = fk_gadget_ref(g);
@@ -425,29 +410,19 @@ static void scrl_key(Gadget *g, WPARAM key)
 static LRESULT CALLBACK scrl_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
     fk_events.handled = 1;
-    Gadget *g = val_gadget_of(w);
-    switch (m) {
-    case WM_CREATE:
-        SetWindowLongPtrA(w, GWLP_USERDATA, 0);
-        return 0;
-    case VAL_WM_ATTACH:
-        SetWindowLongPtrA(w, GWLP_USERDATA, lp);
-        if (lp)
+    if (val_attach(w, m, lp, VAL_WM_ATTACH)) {
+        if (m == VAL_WM_ATTACH && lp)
             fk_ext<ScrollExt>((Gadget *)lp)->blink_state = 1;
         return 0;
     }
-    if (!g) {
-        fk_events.handled = 0;
-        return DefWindowProcA(w, m, wp, lp);
-    }
+    Gadget *g = val_gadget_of(w);
+    if (!g)
+        return val_default(w, m, wp, lp);
     ScrollExt *s = fk_ext<ScrollExt>(g);
     int inert = (g->attributes & PN_NOT_ENABLED) || scrl_empty(g);
     switch (m) {
     case WM_DESTROY:
-        if (s->paint.bitmap) {
-            DeleteObject(s->paint.bitmap);
-            s->paint.bitmap = NULL;
-        }
+        val_paint_free(&s->paint);
         return 0;
     case WM_PAINT:
         scrl_paint(w, g);
@@ -455,8 +430,7 @@ static LRESULT CALLBACK scrl_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN:
-        fk_events.pressed_window = w;
-        val_record_event(g, m, 0, 3);
+        val_record_press(w, g, m);
         if (!inert)
             scrl_press(w, g, (short)LOWORD(lp), (short)HIWORD(lp));
         return 0;
@@ -484,10 +458,8 @@ static LRESULT CALLBACK scrl_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
             scrl_key(g, wp);
         return 0;
     case WM_CHAR:
-        if (wp == 9 || wp == 27) {
-            fk_events.handled = 0;
-            SendMessageA(g->form->window, m, wp, lp);
-        }
+        if (wp == 9 || wp == 27)
+            val_forward(g->form->window, m, wp, lp);
         return 0;
     case WM_SETFOCUS:
         if (!(g->attributes & PN_NOT_ENABLED) && !(GetKeyState(VK_LBUTTON) & 0x8000))
@@ -496,11 +468,10 @@ static LRESULT CALLBACK scrl_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_KILLFOCUS:
         KillTimer(w, SCRL_BLINK);
         s->blink_state = 1;
-        scrl_redraw(w);
+        val_redraw(w, FALSE);
         return 0;
     }
-    fk_events.handled = 0;
-    return DefWindowProcA(w, m, wp, lp);
+    return val_default(w, m, wp, lp);
 }
 
 int scrl_register(HINSTANCE module, HBRUSH background)
@@ -512,7 +483,7 @@ int scrl_register(HINSTANCE module, HBRUSH background)
 
 void scrl_draw(Gadget *g)
 {
-    if (!g->window || !IsWindow(g->window)) {
+    if (!val_has_window(g)) {
         if (!val_make_window(g, "PnOrScrollbarClass", "", val_int(g->x_high - g->x_low) + 1,
                              val_int(g->y_high - g->y_low), VAL_WM_ATTACH))
             return;
@@ -532,7 +503,7 @@ int scrl_finish(Gadget *g)
 {
     /* The value set to itself: kept within a range that may have changed,
        and redrawn. */
-    if (g->window && IsWindow(g->window)) {
+    if (val_has_window(g)) {
         double v = g->value;
         g->value = NAN;
         scrl_set_value(g, v);
@@ -542,7 +513,7 @@ int scrl_finish(Gadget *g)
 
 void scrl_erase(Gadget *g)
 {
-    if (g->window && IsWindow(g->window))
+    if (val_has_window(g))
         ShowWindow(g->window, SW_HIDE);
 }
 
@@ -553,30 +524,18 @@ void scrl_set_value(Gadget *g, double v)
     v = val_clamp(v, lo, hi);
     int changed = v != g->value;
     g->value = v;
-    FkGadgetRef ref = fk_gadget_ref(g);
     if (!(g = val_pass_on(g)))
         return;
-    (void)ref;
-    if (changed && g->displayed_now && !(g->attributes & PN_NOT_DISPLAYED) && g->window && IsWindow(g->window))
-        scrl_redraw(g->window);
+    if (changed && g->displayed_now && !(g->attributes & PN_NOT_DISPLAYED) && val_has_window(g))
+        val_redraw(g->window, FALSE);
 }
 
 /* ---- Exports --------------------------------------------------------------- */
 
-static int scrl_find(Form *form, int label, Gadget **g)
-{
-    if (!fk_registry_contains(form))
-        return PN_INVALID_FORM;
-    *g = fk_find_gadget(form, label);
-    if (!*g)
-        return PN_NO_SUCH_GADGET;
-    return (*g)->type == PN_SCROLL ? PN_SUCCESS : PN_WRONG_GADGET_TYPE;
-}
-
 extern "C" int PNscrl_set_view(Form *form, int label, double view)
 {
     Gadget *g;
-    int status = scrl_find(form, label, &g);
+    int status = val_find(form, label, PN_SCROLL, &g);
     if (status != PN_SUCCESS)
         return status;
     fk_ext<ScrollExt>(g)->view = view;
@@ -590,7 +549,7 @@ extern "C" int PNscrl_set_view(Form *form, int label, double view)
 extern "C" int PNscrl_get_view(Form *form, int label, double *view)
 {
     Gadget *g;
-    int status = scrl_find(form, label, &g);
+    int status = val_find(form, label, PN_SCROLL, &g);
     if (status != PN_SUCCESS)
         return status;
     if (!view)

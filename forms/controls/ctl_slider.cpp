@@ -105,12 +105,6 @@ static void sld_take_rect(Gadget *g, const RECT *r)
     g->x_low = r->left, g->x_high = r->right - 1, g->y_low = r->top, g->y_high = r->bottom - 1;
 }
 
-static void sld_repaint(HWND w)
-{
-    InvalidateRect(w, NULL, FALSE);
-    UpdateWindow(w);
-}
-
 /* The value under the pointer, reported as moving; NULL when g has gone. */
 static Gadget *sld_track(Gadget *g, LPARAM lp)
 {
@@ -118,7 +112,7 @@ static Gadget *sld_track(Gadget *g, LPARAM lp)
     HWND w = g->window;
     if (!(g = val_moved(g)))
         return NULL;
-    sld_repaint(w);
+    val_redraw(w, FALSE);
     return g;
 }
 
@@ -184,38 +178,17 @@ static void sld_key_step(Gadget *g, int up)
     sld_set_value(g, up ? g->value + step : g->value - step);
 }
 
-static LRESULT sld_default(HWND w, UINT m, WPARAM wp, LPARAM lp)
-{
-    fk_events.handled = 0;
-    return DefWindowProcA(w, m, wp, lp);
-}
-
-static void sld_to_parent(HWND w, UINT m, WPARAM wp, LPARAM lp)
-{
-    fk_events.handled = 0;
-    SendMessageA(GetParent(w), m, wp, lp);
-}
-
 static LRESULT CALLBACK sld_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
     fk_events.handled = 1;
+    if (val_attach(w, m, lp, VAL_WM_ATTACH_SLIDER))
+        return 0;
     Gadget *g = val_gadget_of(w);
-    switch (m) {
-    case WM_CREATE:
-        SetWindowLongPtrA(w, GWLP_USERDATA, 0);
-        return 0;
-    case VAL_WM_ATTACH_SLIDER:
-        SetWindowLongPtrA(w, GWLP_USERDATA, lp);
-        return 0;
-    }
     if (!g)
-        return sld_default(w, m, wp, lp);
+        return val_default(w, m, wp, lp);
     switch (m) {
     case WM_DESTROY:
-        if (fk_ext<SliderExt>(g)->paint.bitmap) {
-            DeleteObject(fk_ext<SliderExt>(g)->paint.bitmap);
-            fk_ext<SliderExt>(g)->paint.bitmap = NULL;
-        }
+        val_paint_free(&fk_ext<SliderExt>(g)->paint);
         return 0;
     case VAL_WM_ACTIVATE:
         MoveWindow(w, val_int(g->x_low), val_int(g->y_low), val_int(g->x_high - g->x_low),
@@ -223,12 +196,12 @@ static LRESULT CALLBACK sld_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
         sld_layout(g);
         return 0;
     case VAL_WM_REPAINT:
-        sld_repaint(w);
+        val_redraw(w, FALSE);
         return 0;
     case WM_NCCALCSIZE:
         sld_take_rect(g, (const RECT *)lp);
         sld_layout(g);
-        return sld_default(w, m, wp, lp);
+        return val_default(w, m, wp, lp);
     case WM_MOVE: {
         /* The size stays; only the place changes. */
         double dx = (short)LOWORD(lp) - g->x_low, dy = (short)HIWORD(lp) - g->y_low;
@@ -241,8 +214,7 @@ static LRESULT CALLBACK sld_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN: {
-        fk_events.pressed_window = w;
-        val_record_event(g, m, 0, 3);
+        val_record_press(w, g, m);
         if (g->attributes & PN_NOT_ENABLED)
             return 0;
         SetCapture(w);
@@ -253,61 +225,31 @@ static LRESULT CALLBACK sld_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_MOUSEMOVE:
-        if ((wp & MK_LBUTTON) && !(g->attributes & PN_NOT_ENABLED) && GetCapture() == w) {
+        if (val_dragging(w, g, wp)) {
             sld_track(g, lp);
             return 0;
         }
-        return sld_default(w, m, wp, lp);
+        return val_default(w, m, wp, lp);
     case WM_LBUTTONUP:
-        val_record_event(g, m, 0, 3);
-        if (g->attributes & PN_NOT_ENABLED)
-            return 0;
-        if (GetCapture() != w)
-            return 0;
-        ReleaseCapture();
-        val_final(g, 0);
+        if (val_release(w, g, m))
+            val_final(g, 0);
         return 0;
     case WM_KEYDOWN:
-        val_record_event(g, m, (int)wp, 1);
-        if (wp == VK_LEFT || wp == VK_UP)
-            sld_key_step(g, 0);
-        else if (wp == VK_RIGHT || wp == VK_DOWN)
-            sld_key_step(g, 1);
-        else
-            sld_to_parent(w, m, wp, lp);
+        if (int sign = val_key_down(w, g, m, wp, lp))
+            sld_key_step(g, sign > 0);
         return 0;
     case WM_KEYUP:
-        if (wp == VK_LEFT || wp == VK_UP || wp == VK_RIGHT || wp == VK_DOWN)
-            val_final(g, 0);
-        else
-            sld_to_parent(w, m, wp, lp);
+        val_key_up(w, g, m, wp, lp);
         return 0;
     case WM_CHAR:
-        sld_to_parent(w, m, wp, lp);
+        val_forward(GetParent(w), m, wp, lp);
         return 0;
-    case WM_SETFOCUS: {
-        FkGadgetRef ref = fk_gadget_ref(g);
-        Form *f = g->form;
-        int32_t label = g->label;
-        if (fk_lib.record_routine) {
-            fk_lib.record_routine(f->label, label, g->value, f);
-            if (!(g = fk_gadget_again(&ref)))
-                return 0;
-        }
-        if (f->initial_notification_routine) {
-            fk_last_notification_type = 1;
-            f->initial_notification_routine(f->label, label, g->value, f);
-            if (!(g = fk_gadget_again(&ref)))
-                return 0;
-        }
-        sld_repaint(w);
-        return 0;
-    }
+    case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        sld_repaint(w);
+        val_focus_changed(w, g, m);
         return 0;
     }
-    return sld_default(w, m, wp, lp);
+    return val_default(w, m, wp, lp);
 }
 
 int sld_register(HINSTANCE module, HBRUSH background)
@@ -319,7 +261,7 @@ int sld_register(HINSTANCE module, HBRUSH background)
 
 void sld_draw(Gadget *g)
 {
-    if (!g->window || !IsWindow(g->window)) {
+    if (!val_has_window(g)) {
         if (!val_make_window(g, "PnOrSliderClass", "Slider Control", val_int(g->x_high - g->x_low),
                              val_int(g->y_high - g->y_low), VAL_WM_ATTACH_SLIDER))
             return;
@@ -329,13 +271,12 @@ void sld_draw(Gadget *g)
     }
     if (!IsWindowVisible(g->window))
         ShowWindow(g->window, SW_SHOW);
-    InvalidateRect(g->window, NULL, TRUE);
-    UpdateWindow(g->window);
+    val_redraw(g->window, TRUE);
 }
 
 void sld_erase(Gadget *g)
 {
-    if (g->window && IsWindow(g->window))
+    if (val_has_window(g))
         ShowWindow(g->window, SW_HIDE);
 }
 
@@ -343,7 +284,7 @@ int sld_finish(Gadget *g)
 {
     /* Without a window the layout waits for the display (which loads the
        font): a loaded form keeps what its file says. */
-    if (g->window && IsWindow(g->window)) {
+    if (val_has_window(g)) {
         SendMessageA(g->window, VAL_WM_ACTIVATE, 0, 0);
         InvalidateRect(g->window, NULL, FALSE);
     }
@@ -354,8 +295,7 @@ void sld_scale(Gadget *g, double fx, double fy)
 {
     (void)fx;
     fnt_load_gadget_font(g, fy);
-    if (g->window && IsWindow(g->window))
-        SendMessageA(g->window, VAL_WM_ACTIVATE, 0, 0);
+    val_send_activate(g);
 }
 
 void sld_set_value(Gadget *g, double v)
@@ -367,11 +307,6 @@ void sld_set_value(Gadget *g, double v)
     sld_range(g, &lo, &hi);
     v = val_snap(val_clamp(v, lo, hi), lo, hi, val_step(s->v.increment));
     g->value = v;
-    if (g->window && IsWindow(g->window)) {
-        FkGadgetRef ref = fk_gadget_ref(g);
-        SendMessageA(g->window, VAL_WM_REPAINT, 0, 0);
-        if (!(g = fk_gadget_again(&ref)))
-            return;
-    }
-    val_moved(g);
+    if ((g = val_send_repaint(g)) != NULL)
+        val_moved(g);
 }

@@ -124,8 +124,7 @@ static void spin_step(HWND w, Gadget *g)
         half = spin_half_at(w, g, p.x, p.y);
     if (half != spin_pressed_half) {
         spin_pressed_half = half;
-        InvalidateRect(w, NULL, TRUE);
-        UpdateWindow(w);
+        val_redraw(w, TRUE);
     }
     SpinExt *s = fk_ext<SpinExt>(g);
     double lo, hi;
@@ -151,32 +150,24 @@ static void spin_step(HWND w, Gadget *g)
 static LRESULT CALLBACK spin_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
     fk_events.handled = 1;
-    Gadget *g = val_gadget_of(w);
-    switch (m) {
-    case WM_CREATE:
-        SetWindowLongPtrA(w, GWLP_USERDATA, 0);
-        return 0;
-    case VAL_WM_ATTACH:
-        SetWindowLongPtrA(w, GWLP_USERDATA, lp);
-        if (lp) {
+    if (val_attach(w, m, lp, VAL_WM_ATTACH)) {
+        if (m == VAL_WM_ATTACH && lp) {
             Gadget *a = (Gadget *)lp;
             SetWindowPos(w, NULL, val_int(a->x_low), val_int(a->y_low), val_int(a->x_high - a->x_low) + 1,
                          val_int(a->y_high - a->y_low) + 1, SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
         }
         return 0;
     }
-    if (!g) {
-        fk_events.handled = 0;
-        return DefWindowProcA(w, m, wp, lp);
-    }
+    Gadget *g = val_gadget_of(w);
+    if (!g)
+        return val_default(w, m, wp, lp);
     SpinExt *s = fk_ext<SpinExt>(g);
     switch (m) {
     case WM_PAINT:
         spin_paint(w, g);
         return 0;
     case WM_LBUTTONDOWN: {
-        fk_events.pressed_window = w;
-        val_record_event(g, m, 0, 3);
+        val_record_press(w, g, m);
         if (g->attributes & PN_NOT_ENABLED)
             return 0;
         FkGadgetRef ref = fk_gadget_ref(g);
@@ -187,8 +178,7 @@ static LRESULT CALLBACK spin_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
         }
         spin_pressed_half = spin_half_at(w, g, (short)LOWORD(lp), (short)HIWORD(lp));
         SetCapture(w);
-        InvalidateRect(w, NULL, TRUE);
-        UpdateWindow(w);
+        val_redraw(w, TRUE);
         spin_step(w, g);
         if (!(g = fk_gadget_again(&ref)))
             return 0;
@@ -212,8 +202,7 @@ static LRESULT CALLBACK spin_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
         KillTimer(w, SPIN_REPEAT);
         if (GetCapture() == w)
             ReleaseCapture();
-        InvalidateRect(w, NULL, TRUE);
-        UpdateWindow(w);
+        val_redraw(w, TRUE);
         return 0;
     case WM_CANCELMODE:
     case WM_CAPTURECHANGED:
@@ -224,12 +213,10 @@ static LRESULT CALLBACK spin_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
         InvalidateRect(w, NULL, TRUE);
         break;
     case WM_CHAR:
-        fk_events.handled = 0;
-        SendMessageA(g->form->window, m, wp, lp);
+        val_forward(g->form->window, m, wp, lp);
         return 0;
     }
-    fk_events.handled = 0;
-    return DefWindowProcA(w, m, wp, lp);
+    return val_default(w, m, wp, lp);
 }
 
 int spin_register(HINSTANCE module, HBRUSH background)
@@ -241,20 +228,17 @@ int spin_register(HINSTANCE module, HBRUSH background)
 
 void spin_draw(Gadget *g)
 {
-    if (!g->window || !IsWindow(g->window)) {
-        if (!val_make_window(g, "PnOrSpinClass", "", val_int(g->x_high - g->x_low) + 1,
-                             val_int(g->y_high - g->y_low) + 1, VAL_WM_ATTACH))
-            return;
-    }
+    if (!val_has_window(g) && !val_make_window(g, "PnOrSpinClass", "", val_int(g->x_high - g->x_low) + 1,
+                                               val_int(g->y_high - g->y_low) + 1, VAL_WM_ATTACH))
+        return;
     ShowWindow(g->window, SW_SHOWNA);
-    InvalidateRect(g->window, NULL, TRUE);
-    UpdateWindow(g->window);
+    val_redraw(g->window, TRUE);
     g->displayed_now = 1;
 }
 
 void spin_erase(Gadget *g)
 {
-    if (g->window && IsWindow(g->window) && g->form->displayed)
+    if (val_has_window(g) && g->form->displayed)
         ShowWindow(g->window, SW_HIDE);
 }
 
@@ -264,7 +248,7 @@ int spin_finish(Gadget *g)
        is set (and reported) as any other, one that stays is not reported
        again, so that activating a form tells the application nothing.  A
        spin without a window (being read) keeps what its file says. */
-    if (!g->window || !IsWindow(g->window))
+    if (!val_has_window(g))
         return PN_SUCCESS;
     SpinExt *s = fk_ext<SpinExt>(g);
     double lo, hi;
@@ -276,7 +260,7 @@ int spin_finish(Gadget *g)
         if (!(g = fk_gadget_again(&ref)))
             return PN_SUCCESS;
     }
-    if (g->window && IsWindow(g->window))
+    if (val_has_window(g))
         SetWindowPos(g->window, NULL, val_int(g->x_low), val_int(g->y_low), val_int(g->x_high - g->x_low) + 1,
                      val_int(g->y_high - g->y_low) + 1,
                      SWP_NOZORDER | SWP_NOACTIVATE | (g->displayed_now ? SWP_SHOWWINDOW : 0));
@@ -302,16 +286,9 @@ void spin_set_value(Gadget *g, double v)
             fld_spin_stepped(s->partner);
         return;
     }
-    FkGadgetRef ref = fk_gadget_ref(g);
-    Gadget *owner = val_owner_of(g);
-    if (owner && val_owner_hook.moved) {
-        val_owner_hook.moved(owner, g, g->value);
-        if (!(g = fk_gadget_again(&ref)))
-            return;
-    }
-    if (!(g = val_final(g, 1)))
+    if (!(g = val_tell_owner(g)) || !(g = val_final(g, 1)))
         return;
-    if (g->window && IsWindow(g->window))
+    if (val_has_window(g))
         InvalidateRect(g->window, NULL, FALSE);
     val_pass_on(g);
 }
@@ -321,11 +298,10 @@ void spin_set_value(Gadget *g, double v)
 /* The wrap flag of a spin; another type has none to set or read. */
 extern "C" int PNsc_SetSpinWrap(Form *form, int label, int wrap)
 {
-    if (!fk_registry_contains(form))
-        return PN_INVALID_FORM;
-    Gadget *g = fk_find_gadget(form, label);
-    if (!g)
-        return PN_NO_SUCH_GADGET;
+    Gadget *g;
+    int status = val_find_any(form, label, &g);
+    if (status != PN_SUCCESS)
+        return status;
     if (g->type == PN_SPIN)
         fk_ext<SpinExt>(g)->wrap = (int16_t)wrap;
     return PN_SUCCESS;
@@ -333,11 +309,10 @@ extern "C" int PNsc_SetSpinWrap(Form *form, int label, int wrap)
 
 extern "C" int PNsc_GetSpinWrap(Form *form, int label, int *wrap)
 {
-    if (!fk_registry_contains(form))
-        return PN_INVALID_FORM;
-    Gadget *g = fk_find_gadget(form, label);
-    if (!g)
-        return PN_NO_SUCH_GADGET;
+    Gadget *g;
+    int status = val_find_any(form, label, &g);
+    if (status != PN_SUCCESS)
+        return status;
     if (!wrap)
         return PN_INVALID_VALUE;
     *wrap = g->type == PN_SPIN ? fk_ext<SpinExt>(g)->wrap : 0;

@@ -121,16 +121,58 @@ Gadget *val_pass_on(Gadget *g)
     return fk_gadget_again(&ref);
 }
 
-Gadget *val_moved(Gadget *g)
+Gadget *val_continuous(Gadget *g)
 {
-    FkGadgetRef ref = fk_gadget_ref(g);
     ValueExt *ve = val_ext(g);
     if (ve && ve->continuous_routine) {
+        FkGadgetRef ref = fk_gadget_ref(g);
         ve->continuous_routine(g->form->label, g->label, g->value, g->form);
+        g = fk_gadget_again(&ref);
+    }
+    return g;
+}
+
+Gadget *val_moved(Gadget *g)
+{
+    if (!(g = val_continuous(g)))
+        return NULL;
+    return val_pass_on(g);
+}
+
+Gadget *val_initial(Gadget *g)
+{
+    Form *f = g->form;
+    if (f->initial_notification_routine) {
+        FkGadgetRef ref = fk_gadget_ref(g);
+        fk_last_notification_type = 1;
+        f->initial_notification_routine(f->label, g->label, g->value, f);
+        g = fk_gadget_again(&ref);
+    }
+    return g;
+}
+
+/* A control window gaining the focus: the record routine, then the initial
+   notification routine.  Returns g again or NULL. */
+static Gadget *val_focus_gained(Gadget *g)
+{
+    if (fk_lib.record_routine) {
+        FkGadgetRef ref = fk_gadget_ref(g);
+        fk_lib.record_routine(g->form->label, g->label, g->value, g->form);
         if (!(g = fk_gadget_again(&ref)))
             return NULL;
     }
-    return val_pass_on(g);
+    return val_initial(g);
+}
+
+Gadget *val_tell_owner(Gadget *g)
+{
+    Gadget *owner = val_owner_of(g);
+    if (owner && val_owner_hook.moved) {
+        FkGadgetRef ref = fk_gadget_ref(g);
+        val_owner_hook.moved(owner, g, g->value);
+        g = fk_gadget_again(&ref);
+    }
+    return g;
 }
 
 Gadget *val_final(Gadget *g, int obey_no_notify)
@@ -156,6 +198,106 @@ Gadget *val_final(Gadget *g, int obey_no_notify)
 Gadget *val_gadget_of(HWND window)
 {
     return (Gadget *)GetWindowLongPtrA(window, GWLP_USERDATA);
+}
+
+int val_has_window(Gadget *g)
+{
+    return g->window && IsWindow(g->window);
+}
+
+int val_attach(HWND w, UINT m, LPARAM lp, UINT attach)
+{
+    if (m == WM_CREATE)
+        SetWindowLongPtrA(w, GWLP_USERDATA, 0);
+    else if (m == attach)
+        SetWindowLongPtrA(w, GWLP_USERDATA, lp);
+    else
+        return 0;
+    return 1;
+}
+
+LRESULT val_default(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    fk_events.handled = 0;
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+void val_forward(HWND to, UINT m, WPARAM wp, LPARAM lp)
+{
+    fk_events.handled = 0;
+    SendMessageA(to, m, wp, lp);
+}
+
+void val_redraw(HWND w, BOOL erase)
+{
+    InvalidateRect(w, NULL, erase);
+    UpdateWindow(w);
+}
+
+void val_record_press(HWND w, Gadget *g, UINT m)
+{
+    fk_events.pressed_window = w;
+    val_record_event(g, m, 0, 3);
+}
+
+int val_dragging(HWND w, Gadget *g, WPARAM wp)
+{
+    return (wp & MK_LBUTTON) && !(g->attributes & PN_NOT_ENABLED) && GetCapture() == w;
+}
+
+int val_release(HWND w, Gadget *g, UINT m)
+{
+    val_record_event(g, m, 0, 3);
+    if ((g->attributes & PN_NOT_ENABLED) || GetCapture() != w)
+        return 0;
+    ReleaseCapture();
+    return 1;
+}
+
+static int val_arrow(WPARAM key)
+{
+    if (key == VK_LEFT || key == VK_UP)
+        return -1;
+    return key == VK_RIGHT || key == VK_DOWN ? 1 : 0;
+}
+
+int val_key_down(HWND w, Gadget *g, UINT m, WPARAM wp, LPARAM lp)
+{
+    val_record_event(g, m, (int)wp, 1);
+    int sign = val_arrow(wp);
+    if (!sign)
+        val_forward(GetParent(w), m, wp, lp);
+    return sign;
+}
+
+void val_key_up(HWND w, Gadget *g, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (val_arrow(wp))
+        val_final(g, 0);
+    else
+        val_forward(GetParent(w), m, wp, lp);
+}
+
+void val_focus_changed(HWND w, Gadget *g, UINT m)
+{
+    if (m == WM_SETFOCUS && !val_focus_gained(g))
+        return;
+    val_redraw(w, FALSE);
+}
+
+Gadget *val_send_repaint(Gadget *g)
+{
+    if (!val_has_window(g))
+        return g;
+    FkGadgetRef ref = fk_gadget_ref(g);
+    SendMessageA(g->window, VAL_WM_REPAINT, 0, 0);
+    return fk_gadget_again(&ref);
+}
+
+void val_send_activate(Gadget *g)
+{
+    if (val_has_window(g))
+        SendMessageA(g->window, VAL_WM_ACTIVATE, 0, 0);
 }
 
 int val_register(HINSTANCE module, HBRUSH background, const char *name, WNDPROC proc)
@@ -229,6 +371,14 @@ void val_paint_end(HWND window, ValPaint *p)
     DeleteDC(p->dc);
 }
 
+void val_paint_free(CtlPaintBitmap *bitmap)
+{
+    if (bitmap->bitmap) {
+        DeleteObject(bitmap->bitmap);
+        bitmap->bitmap = NULL;
+    }
+}
+
 COLORREF val_colour(HDC dc, int code)
 {
     return ctl_near(dc, fk_translate_color(code));
@@ -240,6 +390,24 @@ void val_format(char *out, size_t size, const ValueExt *ve, double v)
     size_t n = strlen(out);
     while (n && out[n - 1] == ' ')
         out[--n] = '\0';
+}
+
+/* ---- Exports ------------------------------------------------------------- */
+
+int val_find_any(Form *form, int label, Gadget **g)
+{
+    if (!fk_registry_contains(form))
+        return PN_INVALID_FORM;
+    *g = fk_find_gadget(form, label);
+    return *g ? PN_SUCCESS : PN_NO_SUCH_GADGET;
+}
+
+int val_find(Form *form, int label, int type, Gadget **g)
+{
+    int status = val_find_any(form, label, g);
+    if (status != PN_SUCCESS)
+        return status;
+    return (*g)->type == type ? PN_SUCCESS : PN_WRONG_GADGET_TYPE;
 }
 
 /* ---- Owner hook ---------------------------------------------------------- */

@@ -60,12 +60,54 @@ Gadget *val_moved(Gadget *g);
 Gadget *val_final(Gadget *g, int obey_no_notify);
 /* The value passed on; returns g again or NULL. */
 Gadget *val_pass_on(Gadget *g);
+/* The continuous routine with the value, when set; returns g again or NULL. */
+Gadget *val_continuous(Gadget *g);
+/* The form's initial notification routine with the value, when set;
+   returns g again or NULL. */
+Gadget *val_initial(Gadget *g);
+/* Tells a companion's owner that the user moved it (when it has an owner
+   and the hook is set); returns g again or NULL. */
+Gadget *val_tell_owner(Gadget *g);
 
 /* ---- Windows --------------------------------------------------------------- */
 
 /* The gadget attached to a control window (GWLP_USERDATA), or NULL when
    it has gone meanwhile. */
 Gadget *val_gadget_of(HWND window);
+/* g has a control window that still exists. */
+int val_has_window(Gadget *g);
+/* The messages that attach a gadget to its window: WM_CREATE clears the
+   user data, attach sets it to lParam.  Returns 1 when m was one of them. */
+int val_attach(HWND w, UINT m, LPARAM lp, UINT attach);
+/* A message the control leaves to DefWindowProc (marked not handled). */
+LRESULT val_default(HWND w, UINT m, WPARAM wp, LPARAM lp);
+/* Passes a message on to the window to (marked not handled). */
+void val_forward(HWND to, UINT m, WPARAM wp, LPARAM lp);
+/* Invalidates the whole window (erasing when erase) and updates it. */
+void val_redraw(HWND w, BOOL erase);
+/* A button press on a control window: the pressed window and the event
+   record. */
+void val_record_press(HWND w, Gadget *g, UINT m);
+/* The left button is held over a captured, enabled control. */
+int val_dragging(HWND w, Gadget *g, WPARAM wp);
+/* A button release (recorded): 1 when it ends a press of the enabled
+   control that had the capture, which is released. */
+int val_release(HWND w, Gadget *g, UINT m);
+/* A key going down (recorded): -1 for left and up, +1 for right and down;
+   other keys go on to the parent window (0). */
+int val_key_down(HWND w, Gadget *g, UINT m, WPARAM wp, LPARAM lp);
+/* A key coming up: an arrow ends the change (val_final), other keys go on
+   to the parent window. */
+void val_key_up(HWND w, Gadget *g, UINT m, WPARAM wp, LPARAM lp);
+/* WM_SETFOCUS (first the record routine, then the initial notification
+   routine, each when set) or WM_KILLFOCUS: the window redraws for its
+   focus mark, unless the routines deleted g. */
+void val_focus_changed(HWND w, Gadget *g, UINT m);
+/* Asks g's window to repaint (VAL_WM_REPAINT) when it has one; returns g
+   again or NULL. */
+Gadget *val_send_repaint(Gadget *g);
+/* Sends g's window VAL_WM_ACTIVATE when it has one. */
+void val_send_activate(Gadget *g);
 /* Makes g's control window of class with size w x h at (x low, y low),
    hidden; the attach message gives it the gadget.  0 on failure. */
 int val_make_window(Gadget *g, const char *class_name, const char *title, int w, int h, UINT attach);
@@ -81,10 +123,20 @@ struct ValPaint {
 };
 HDC val_paint_begin(HWND window, Gadget *g, CtlPaintBitmap *bitmap, ValPaint *p);
 void val_paint_end(HWND window, ValPaint *p);
+/* Frees the paint bitmap of a control whose window goes. */
+void val_paint_free(CtlPaintBitmap *bitmap);
 /* The gadget's colour code through GetNearestColor of dc. */
 COLORREF val_colour(HDC dc, int code);
 /* Formats v with "%-*.*lf" and removes the trailing spaces. */
 void val_format(char *out, size_t size, const ValueExt *ve, double v);
+
+/* ---- Exports ------------------------------------------------------------- */
+
+/* The gadget label of form for an export: PN_SUCCESS, or PN_INVALID_FORM
+   or PN_NO_SUCH_GADGET. */
+int val_find_any(Form *form, int label, Gadget **g);
+/* As val_find_any, and PN_WRONG_GADGET_TYPE unless it is of type. */
+int val_find(Form *form, int label, int type, Gadget **g);
 
 /* ---- Owner hook ---------------------------------------------------------- */
 

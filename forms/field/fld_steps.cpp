@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "fld_model.h"
+#include "fld_list.h"
 
 static int fld_loading(const Gadget *g)
 {
@@ -42,6 +43,7 @@ int fld_activate(Gadget *g)
             return status;
         f = fld(g);
     }
+    fll_owner_activated(g);
     if (!(f->attr_word & (FLD_ST_VSCROLL | FLD_ST_SPIN_ROWS)) && f->max_rows == 0)
         f->max_rows = f->visible_rows;
     if (!(f->attr_word & FLD_ST_HSCROLL) && f->max_chars == 0)
@@ -78,6 +80,7 @@ void fld_scale(Gadget *g, double fx, double fy)
     fld_update_vscroll(g);
     fld_update_hscroll(g);
     fld_reflow(g, 0);
+    fll_owner_moved(g, 0, fx, fy);
 }
 
 static void fld_show_part(Gadget *c)
@@ -135,6 +138,7 @@ void fld_relayout(Gadget *g)
     fld_place_companions(g);
     fld_update_vscroll(g);
     fld_update_hscroll(g);
+    fll_owner_moved(g, 1, 1.0, 1.0);
 }
 
 int fld_set_text_step(Gadget *g, const char *text)

@@ -799,10 +799,12 @@ extern "C" int PNfld_set_attr(Form *form, int label, int column, int attr)
     int popup = (a & PN_FA_POPUP_LIST) != 0;
     int made = 0;
     if (popup || (a & PN_FA_FIXED_LIST)) {
-        if (!f->list && fld_make_list(g, popup) != PN_SUCCESS)
-            status = PN_NO_MEMORY;
-        else
-            made = f->list != NULL;
+        if (!f->list) {
+            if (fld_make_list(g, popup) != PN_SUCCESS)
+                status = PN_NO_MEMORY;
+            else
+                made = 1;
+        }
         Gadget *list = f->list;
         if (popup) {
             f->attr_word |= FLD_ST_POPUP_LIST;

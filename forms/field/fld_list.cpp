@@ -70,6 +70,15 @@ static double fll_below(Gadget *owner)
     return owner->y_high;
 }
 
+void fll_bind(Gadget *owner)
+{
+    Gadget *list = fld(owner)->list;
+    if (!list)
+        return;
+    list->user_pointer = (intptr_t)owner;
+    fld(list)->attr_word |= FLD_ST_IS_LIST;
+}
+
 void fll_owner_activated(Gadget *owner)
 {
     FieldExt *f = fld(owner);
@@ -78,8 +87,7 @@ void fll_owner_activated(Gadget *owner)
         lad_destroy(owner);
         return;
     }
-    list->user_pointer = (intptr_t)owner;
-    fld(list)->attr_word |= FLD_ST_IS_LIST;
+    fll_bind(owner);
     if (f->attr_word & FLD_ST_POPUP_LIST) {
         /* Every pop-up list can be opened: an owner whose fixed list became
            a pop-up one gets its ladder here too. */

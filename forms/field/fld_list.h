@@ -17,6 +17,9 @@ int fll_is_popup(Gadget *list);
 /* A pop-up list that is open now (shown, not PN_NOT_DISPLAYED). */
 int fll_is_open(Gadget *list);
 
+/* The list knows its owner (a list read from a form file learns it here,
+   before its own activation makes its scroll bars). */
+void fll_bind(Gadget *owner);
 /* Activation of the owner: the list is bound to it, a pop-up owner gets
    its ladder window, and the closed list and the ladder are placed. */
 void fll_owner_activated(Gadget *owner);

@@ -7,6 +7,7 @@
 
 #include "fld_model.h"
 #include "fld_list.h"
+#include "../controls/ctl_ladder.h"
 
 static int fld_loading(const Gadget *g)
 {
@@ -38,6 +39,7 @@ int fld_activate(Gadget *g)
     fld_update_vscroll(g);
     fld_update_hscroll(g);
     if (f->list) {
+        fll_bind(g);
         fk_gadget_refinish(f->list);
         if (!(g = fk_gadget_again(&ref)))
             return status;
@@ -213,4 +215,7 @@ void fld_own_state(Gadget *g, uint32_t bit)
         if (p->displayed_now)
             fk_gadget_redraw(p);
     }
+    /* The ladder's picture shows whether its owner is enabled. */
+    if (bit == PN_NOT_ENABLED)
+        lad_redraw(g);
 }

@@ -758,6 +758,12 @@ static void fldw_tick(HWND window, Gadget *g)
             f->selected_row = f->active_row;
         }
     }
+    /* A list highlights nothing while the pointer is outside it, so that a
+       release there takes no row. */
+    if (list && !(inside_x && inside_y) && f->mode == PN_MODE_PICK_ONE && f->selected_row >= 0) {
+        fldw_deselect_row(g, f->selected_row);
+        f->selected_row = -1;
+    }
 }
 
 /* ---- Scroll bar input ---------------------------------------------------------------------- */
@@ -960,7 +966,15 @@ static LRESULT CALLBACK fldw_proc(HWND window, UINT message, WPARAM wp, LPARAM l
     case WM_LBUTTONUP:
     case WM_NCLBUTTONUP: fldw_release(window, g, x, y); return 0;
     case WM_MOUSEMOVE: if (fld(g)->attr_word & FLD_ST_IS_LIST) fll_track(g, x, y); return 0;
-    case WM_LBUTTONDBLCLK: fldw_double_click(g); return 0;
+    case WM_LBUTTONDBLCLK:
+        if (fld(g)->attr_word & FLD_ST_IS_LIST) {
+            /* A list takes a double click as one more press. */
+            fldw_press(window, g, x, y, lp);
+            fk_events.last.message = WM_LBUTTONDBLCLK;
+        } else {
+            fldw_double_click(g);
+        }
+        return 0;
     case WM_TIMER: if (wp == FLD_TIMER_ID) fldw_tick(window, g); return 0;
     case WM_KEYDOWN: fle_key_down(g, window, wp, lp); return 0;
     case WM_CHAR: fle_char(g, window, wp, lp); return 0;

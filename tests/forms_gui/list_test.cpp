@@ -361,6 +361,14 @@ TEST_F(ListTest, FixedListIsShownBelowItsOwnerAndFollowsIt)
                   {"record", 1, LABEL, 0}, {"notify", 1, LABEL, 0}});
     ASSERT_FALSE(spy.kinds.empty());
     EXPECT_EQ(2, spy.kinds.back());
+
+    // A double click is one more press on the list.
+    recorder.clear();
+    PostMessageA(list_window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, ry(1)));
+    PostMessageA(list_window(), WM_LBUTTONUP, 0, MAKELPARAM(20, ry(1)));
+    pump();
+    EXPECT_EQ("beta", row(0));
+    EXPECT_CALLS({{"record", 1, LABEL, 0}, {"notify", 1, LABEL, 0}});
 }
 
 TEST_F(ListTest, PickManyListCopiesOnlyTheRowsItSelects)
@@ -648,6 +656,19 @@ void keep_picture(const Capture &c, const char *what)
         DeleteFileA(name);
 }
 
+// The picture k times as large, so that a person sees single pixels.
+Capture magnified(const Capture &c, int k)
+{
+    Capture big;
+    big.width = c.width * k;
+    big.height = c.height * k;
+    big.pixels.resize((size_t)big.width * big.height);
+    for (int y = 0; y < big.height; y++)
+        for (int x = 0; x < big.width; x++)
+            big.pixels[(size_t)y * big.width + x] = c.pixels[(size_t)(y / k) * c.width + x / k];
+    return big;
+}
+
 TEST_F(ListTest, OpenPopUpListLadderAndRowSelectAtNamedPoints)
 {
     owner(PN_MODE_FREE_EDIT, PN_FA_POPUP_LIST);
@@ -674,6 +695,8 @@ TEST_F(ListTest, OpenPopUpListLadderAndRowSelectAtNamedPoints)
     lad_redraw(g);
     Capture down = capture_client(ladder());
     EXPECT_EQ(sys(COLOR_BTNSHADOW), down.at(1, 1)) << "pressed: shadow above-left";
+    keep_picture(magnified(up, 8), "ladder_up");
+    keep_picture(magnified(down, 8), "ladder_pressed");
     fld(g)->ladder_pressed = 0;
 
     ladder_click();
@@ -706,6 +729,7 @@ TEST_F(ListTest, OpenPopUpListLadderAndRowSelectAtNamedPoints)
                                        {"pressed button 2, shadow above-left", 1, 2 * rh + 1, sys(COLOR_BTNSHADOW)},
                                        {"pressed button 2, highlight below-right", RSEL_WIDTH - 2, 3 * rh - 2,
                                         sys(COLOR_BTNHIGHLIGHT)}}));
+    keep_picture(magnified(col, 8), "row_select_column");
     fld(g)->row_select_indicator = -1;
     InvalidateRect(rs, NULL, FALSE);
     pump();

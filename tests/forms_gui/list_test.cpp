@@ -324,6 +324,42 @@ TEST_F(ListTest, OwnerDeletedByItsNotificationEndsThePick)
     EXPECT_CALLS({{"record", 1, LABEL, 0}, {"notify", 1, LABEL, 0}});
 }
 
+// A form saved with a pop-up list and read back: the list knows its owner,
+// the owner has its ladder, and the ladder opens the list.
+TEST_F(ListTest, PopUpListReadFromAFormFileOpensWithItsLadder)
+{
+    owner(PN_MODE_FREE_EDIT, PN_FA_POPUP_LIST, {"north", "south"});
+    char folder[MAX_PATH], path[MAX_PATH + 64];
+    GetTempPathA(sizeof folder, folder);
+    std::snprintf(path, sizeof path, "%sforms_list_%lu.frm", folder, GetCurrentProcessId());
+    ASSERT_EQ(PN_SUCCESS, PNf_save(f, path));
+    Form *read = nullptr;
+    ASSERT_EQ(PN_SUCCESS, PNf_new(2, path, rec_notify, &read));
+    DeleteFileA(path);
+    recorder.attach(read);
+    ASSERT_EQ(PN_SUCCESS, PNf_display(read));
+    pump();
+    Gadget *o = gadget(read, LABEL);
+    ASSERT_NE(nullptr, o);
+    Gadget *l = fld(o)->list;
+    ASSERT_NE(nullptr, l);
+    EXPECT_EQ(o, fll_owner(l));
+    ASSERT_NE(nullptr, fld(o)->ladder_window);
+    EXPECT_TRUE(IsWindowVisible(fld(o)->ladder_window));
+    EXPECT_FALSE(IsWindowVisible(l->window)) << "closed until the ladder opens it";
+    int n = 0;
+    EXPECT_EQ(PN_SUCCESS, PNfld_get_list_num_rows(read, LABEL, 0, &n));
+    EXPECT_EQ(2, n);
+    PostMessageA(fld(o)->ladder_window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    PostMessageA(fld(o)->ladder_window, WM_LBUTTONUP, 0, 0);
+    pump();
+    EXPECT_TRUE(IsWindowVisible(l->window));
+    EXPECT_EQ(l->window, GetFocus());
+    ReleaseCapture();
+    PNf_delete(read);
+    pump();
+}
+
 // ---- Fixed lists ---------------------------------------------------------------------------
 
 TEST_F(ListTest, FixedListIsShownBelowItsOwnerAndFollowsIt)

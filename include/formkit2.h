@@ -5851,6 +5851,371 @@ PN_API int PNsc_GetSpinWrap(Form *form, int label, int *wrap);
 /** @} */
 
 
+/** @defgroup lists Associated lists of fields
+ * A field's associated list is a list of rows below the field, always shown
+ * (PN_FA_FIXED_LIST) or dropped down by the arrow button at the field's top
+ * right and by Alt+Down (PN_FA_POPUP_LIST).  Picking a row copies its text
+ * into the field's active row and notifies the field; PN_FA_LIST_ONLY
+ * accepts only texts that the list holds.  These exports read and fill the
+ * list; a multi-column field reaches a column's list by its column index.
+ * @{
+ */
+
+/**
+ * Reports the number of rows of a field's associated list.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] count the row count
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a multi-column field is refused) (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_VALUE @p count is NULL.
+ */
+PN_API int PNfld_get_list_num_rows(Form *form, int label, int column, int *count);
+
+/**
+ * Sets the number of rows of a field's associated list: rows beyond the count
+ * go, new rows are empty; the active row and top row stay within the rows.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] count the new row count
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a multi-column field is refused) (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_ROW The count is negative.
+ */
+PN_API int PNfld_set_list_num_rows(Form *form, int label, int column, int count);
+
+/**
+ * Reports the length of a list row's text.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] row the list row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] length the multibyte length plus 1
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a multi-column field is refused) (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_ROW The row is outside the list's rows.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
+PN_API int PNfld_get_list_text_length(Form *form, int label, int row, int column, int *length);
+
+/**
+ * Reads a list row's text (reversed for a right-to-left owner that flips on
+ * get) and its select flag.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] row the list row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] size the buffer size in bytes; the text is cut to size - 1
+ * @param[out] buffer the text, always terminated
+ * @param[out] select the row's select flag (-1 for a row past the rows)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a multi-column field is refused) (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_ROW The row is negative or past the list's rows.
+ * @retval PN_INVALID_VALUE A NULL out or a size below 1.
+ */
+PN_API int PNfld_get_list_text(Form *form, int label, int row, int column, int size, char *buffer, int *select);
+
+/**
+ * Stores a list row's text and select flag; the list grows to hold the row.
+ * A selected text is also given to the owner as a default text, one row past
+ * the owner's row count (or at its last allowed row).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] row the list row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] text the text (NULL: empty)
+ * @param[in] select the select flag (16 bits)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a multi-column field is refused) (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_ROW The row is negative or not below the list's maximum rows.
+ * @retval PN_NO_MEMORY The rows could not grow.
+ */
+PN_API int PNfld_set_list_text(Form *form, int label, int row, int column, const char *text, int select);
+
+/**
+ * Reports the length of a list default row's text; a list without default
+ * rows first gets one empty default row.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] row the list row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] length the multibyte length plus 1 (1 past the default rows)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a multi-column field is refused) (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_ROW The row is negative or past the default rows.
+ * @retval PN_INVALID_VALUE @p length is NULL.
+ */
+PN_API int PNfld_get_list_default_text_length(Form *form, int label, int row, int column, int *length);
+
+/**
+ * Reads a list default row's text and select flag; past the default rows the
+ * buffer is empty and the flag -1.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] row the list row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] size the buffer size in bytes
+ * @param[out] buffer the text, always terminated
+ * @param[out] select the select flag
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_ROW The row is negative.
+ * @retval PN_INVALID_VALUE A NULL out or a size below 1.
+ */
+PN_API int PNfld_get_list_default_text(Form *form, int label, int row, int column, int size, char *buffer, int *select);
+
+/**
+ * Sets a list default row and the list's working row of the same index; a
+ * selected text becomes the list's selected row and is also given to the
+ * owner as a default text, one row past the owner's default rows.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] row the list row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] text the text (NULL: empty)
+ * @param[in] select the select flag (16 bits)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_ROW The row is negative.
+ * @retval PN_NO_MEMORY The rows could not grow.
+ */
+PN_API int PNfld_set_list_default_text(Form *form, int label, int row, int column, const char *text, int select);
+
+/**
+ * Reports a list row's select flag.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] row the list row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] flag the select flag (-1 for a row past the rows)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a multi-column field is refused) (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_ROW The row is negative or past the list's rows.
+ * @retval PN_INVALID_VALUE @p flag is NULL.
+ */
+PN_API int PNfld_get_list_select(Form *form, int label, int row, int column, int *flag);
+
+/**
+ * Selects or deselects a list row; a single-pick list keeps one selected row.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] row the list row (0-based)
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] flag the select flag (16 bits; non-zero selects)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a multi-column field is refused) (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_ROW The row is negative, past the rows or not below the
+ *         list's maximum rows.
+ */
+PN_API int PNfld_set_list_select(Form *form, int label, int row, int column, int flag);
+
+/**
+ * Reports the mode of a field's associated list.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] mode PN_MODE_PICK_ONE or PN_MODE_PICK_MANY
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_VALUE @p mode is NULL.
+ */
+PN_API int PNfld_get_list_mode(Form *form, int label, int column, int *mode);
+
+/**
+ * Sets the mode of a field's associated list.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] mode PN_MODE_PICK_ONE or PN_MODE_PICK_MANY
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_VALUE Any other mode.
+ */
+PN_API int PNfld_set_list_mode(Form *form, int label, int column, int mode);
+
+/**
+ * Reports where a field's associated list lies on its form.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] x the list's left edge
+ * @param[out] y the list's top edge
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_VALUE A NULL out.
+ */
+PN_API int PNfld_get_list_location(Form *form, int label, int column, int *x, int *y);
+
+/**
+ * Moves a field's associated list (keeping its size) and its window.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] x the new left edge
+ * @param[in] y the new top edge
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ */
+PN_API int PNfld_set_list_location(Form *form, int label, int column, int x, int y);
+
+/**
+ * Reports the size of a field's associated list in pixels.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[out] width the width
+ * @param[out] height the height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_VALUE A NULL out.
+ */
+PN_API int PNfld_get_list_size(Form *form, int label, int column, int *width, int *height);
+
+/**
+ * Resizes a field's associated list; its visible rows and characters follow.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] column the column of a multi-column field (-1: its active column; ignored for a field)
+ * @param[in] width the new width
+ * @param[in] height the new height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a
+ *         native field answers for a combo box's items only).
+ * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
+ * @retval PN_INVALID_VALUE A width or height of 0 or less.
+ */
+PN_API int PNfld_set_list_size(Form *form, int label, int column, int width, int height);
+
+/**
+ * Reports whether the scroll bars of a field's associated list are shown.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[out] vertical 1 when the vertical bar is shown, else 0
+ * @param[out] horizontal 1 when the horizontal bar is shown, else 0
+ *
+ * @retval PN_SUCCESS Done (also for a field without list: nothing changes).
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD.
+ * @retval PN_INVALID_VALUE A NULL out.
+ */
+PN_API int PNfld_get_list_scroll(Form *form, int label, int *vertical, int *horizontal);
+
+/**
+ * Shows or erases the scroll bars of a field's associated list, making a bar
+ * that does not exist yet (a closed pop-up list shows it when it opens).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the label of the owning field or multi-column field
+ * @param[in] vertical non-zero: the vertical bar is shown
+ * @param[in] horizontal non-zero: the horizontal bar is shown
+ *
+ * @retval PN_SUCCESS Done (also for a field without list: nothing changes).
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD.
+ * @retval PN_NO_MEMORY A bar could not be made.
+ */
+PN_API int PNfld_set_list_scroll(Form *form, int label, int vertical, int horizontal);
+/** @} */
+
 #ifdef __cplusplus
 }
 #endif

@@ -20,6 +20,8 @@ char *fld_text_copy(Gadget *g);
 void fld_own_state(Gadget *g, uint32_t bit);
 void fld_reset_step(Gadget *g);
 int fld_register_class(HINSTANCE module, HBRUSH background);
+int lad_register_class(HINSTANCE module, HBRUSH background);
+int rsel_register_class(HINSTANCE module, HBRUSH background);
 void mcf_init(Gadget *g);
 void btn_init(Gadget *g);
 void tgl_init(Gadget *g);
@@ -126,8 +128,8 @@ const FkWindowClassRow fk_window_classes[] = {
     {"PnOrSliderClass", sld_register},
     {"PnOrScrollbarClass", scrl_register},
     {"PnOrSpinClass", spin_register},
-    {"PnOrLadderClass", NULL},
-    {"PnOrRowSelClass", NULL},
+    {"PnOrLadderClass", lad_register_class},
+    {"PnOrRowSelClass", rsel_register_class},
 };
 const int fk_window_class_count = (int)(sizeof fk_window_classes / sizeof fk_window_classes[0]);
 

@@ -10,6 +10,7 @@
 #include <wchar.h>
 
 #include "fld_window.h"
+#include "fld_list.h"
 #include "../core/fk_window.h"
 
 /* ---- Small pieces -------------------------------------------------------------- */
@@ -648,7 +649,10 @@ static void fle_row_step(Gadget *g, int dir)
         f->selected_row = next;
         if (!(g->attributes & PN_NO_NOTIFY) || (f->attr_word & FLD_ST_ROW_NOTIFY)) {
             FkGadgetRef ref = fk_gadget_ref(g);
-            fld_notify(g, next);
+            if (f->attr_word & FLD_ST_IS_LIST)
+                fll_step_pick(g, next);
+            else
+                fld_notify(g, next);
             if (!(g = fk_gadget_again(&ref)))
                 return;
             f = fld(g);
@@ -772,9 +776,15 @@ static void fle_key_pick(Gadget *g, WPARAM vk)
     case VK_HOME: fle_pick_page(g, 0, 1); break;
     case VK_UP:
     case VK_DOWN:
-        /* A pop-up list's own entries are stepped by the list's code. */
-        if (!popup)
+        if (popup)
+            fll_view_step(g, vk == VK_UP ? -1 : 1);
+        else
             fle_row_step(g, vk == VK_UP ? -1 : 1);
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (popup)
+            fll_view_step(g, vk == VK_LEFT ? -1 : 1);
         break;
     default: break;
     }
@@ -784,6 +794,13 @@ void fle_key_down(Gadget *g, HWND window, WPARAM vk, LPARAM lp)
 {
     fldw_set_last(g, WM_KEYDOWN, (int)vk, 1);
     if (vk == VK_ESCAPE) {
+        /* An open pop-up list closes before the form sees the key. */
+        if (fll_is_popup(g) && fll_is_open(g)) {
+            FkGadgetRef ref = fk_gadget_ref(g);
+            fll_alt_up(g);
+            if (!(g = fk_gadget_again(&ref)))
+                return;
+        }
         /* The form window closes on the key press; the character that
            follows is handed on too, and the form ignores it. */
         fle_to_form(g, WM_KEYDOWN, vk, lp);
@@ -802,6 +819,10 @@ void fle_key_down(Gadget *g, HWND window, WPARAM vk, LPARAM lp)
 void fle_sys_key_down(Gadget *g, HWND window, WPARAM vk, LPARAM lp)
 {
     FieldExt *f = fld(g);
+    if (fll_is_popup(g) && (GetAsyncKeyState(VK_UP) & 0x8000)) {
+        fll_alt_up(g);
+        return;
+    }
     if ((f->attr_word & FLD_ST_POPUP_LIST) && (GetAsyncKeyState(VK_DOWN) & 0x8000) && f->ladder_window &&
         IsWindow(f->ladder_window)) {
         SendMessageA(f->ladder_window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
@@ -1110,6 +1131,15 @@ void fle_char(Gadget *g, HWND window, WPARAM ch, LPARAM lp)
     f = fld(g);
     FkGadgetRef ref = fk_gadget_ref(g);
     if (!fld_edit_mode(f)) {
+        if (c == 27 && fll_is_popup(g) && fll_is_open(g)) {
+            fll_alt_up(g);
+            if (!(g = fk_gadget_again(&ref)))
+                return;
+        }
+        if (c == 13 && fll_is_popup(g)) {
+            fll_return(g);
+            return;
+        }
         if (c == 9 || c == 27)
             fle_to_form(g, WM_CHAR, ch, lp);
         else if (c == L' ' && f->mode == PN_MODE_PICK_MANY && !(f->attr_word & FLD_ST_SPIN_ROWS)) {

@@ -10,6 +10,8 @@
 #include <wchar.h>
 
 #include "fld_model.h"
+#include "fld_list.h"
+#include "../controls/ctl_ladder.h"
 #include "../core/fk_window.h"
 
 /* Declares field f of (form, label, column) and returns a resolving error. */
@@ -23,6 +25,12 @@
 /* Exports without a column argument: the active column, or column 0. */
 #define FLD_ACTIVE(form, label, g) FLD_FIELD(form, label, FLD_ACTIVE_COLUMN, g)
 #define FLD_FIRST(form, label, g) FLD_FIELD(form, label, 0, g)
+
+/* The field has its window (the list's window is made with it). */
+static int fld_window_made(Gadget *g)
+{
+    return g->window && IsWindow(g->window);
+}
 
 static int fld_flip_get(const FieldExt *f)
 {
@@ -789,9 +797,14 @@ extern "C" int PNfld_set_attr(Form *form, int label, int column, int attr)
     for (uint32_t b : kept)
         fld_copy_api(f, attr, b);
     int popup = (a & PN_FA_POPUP_LIST) != 0;
+    int made = 0;
     if (popup || (a & PN_FA_FIXED_LIST)) {
-        if (!f->list && fld_make_list(g, popup) != PN_SUCCESS)
-            status = PN_NO_MEMORY;
+        if (!f->list) {
+            if (fld_make_list(g, popup) != PN_SUCCESS)
+                status = PN_NO_MEMORY;
+            else
+                made = 1;
+        }
         Gadget *list = f->list;
         if (popup) {
             f->attr_word |= FLD_ST_POPUP_LIST;
@@ -809,15 +822,19 @@ extern "C" int PNfld_set_attr(Form *form, int label, int column, int attr)
     } else {
         f->attr_word &= ~FLD_ST_POPUP_LIST;
         fld_delete_companion(g, &f->list);
-        if (f->ladder_window) {
-            if (IsWindow(f->ladder_window))
-                DestroyWindow(f->ladder_window);
-            f->ladder_window = NULL;
-        }
+        lad_destroy(g);
     }
     fld_copy_api(f, attr, 0x400);
     fld_copy_api(f, attr, PN_FA_LIST_ONLY);
     fld_copy_api(f, attr, PN_FA_SKIP_WHEN_FULL);
+    if (made && fld_window_made(g)) {
+        /* A new list gets its window (hidden) and a pop-up owner its ladder,
+           so that the list is usable before the owner's next activation. */
+        FkGadgetRef ref = fk_gadget_ref(g);
+        fk_gadget_refinish(fld(g)->list);
+        if ((g = fk_gadget_again(&ref)) != NULL)
+            fll_owner_activated(g);
+    }
     return status;
 }
 

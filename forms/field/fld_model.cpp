@@ -10,6 +10,7 @@
 
 #include "fld_model.h"
 #include "fld_window.h"
+#include "../controls/ctl_ladder.h"
 #include "../core/fk_window.h"
 #include "../controls/ctl_draw.h"
 
@@ -356,6 +357,7 @@ void fld_library_release(void)
     fld_dc_font = NULL;
     fld_widths_valid = 0;
     fldw_release_shared();
+    lad_release_shared();
 }
 
 /* Advance widths of the first 256 characters in the font selected into the

@@ -6,6 +6,8 @@
 #include <string.h>
 
 #include "fld_model.h"
+#include "fld_list.h"
+#include "../controls/ctl_ladder.h"
 
 static int fld_loading(const Gadget *g)
 {
@@ -37,11 +39,13 @@ int fld_activate(Gadget *g)
     fld_update_vscroll(g);
     fld_update_hscroll(g);
     if (f->list) {
+        fll_bind(g);
         fk_gadget_refinish(f->list);
         if (!(g = fk_gadget_again(&ref)))
             return status;
         f = fld(g);
     }
+    fll_owner_activated(g);
     if (!(f->attr_word & (FLD_ST_VSCROLL | FLD_ST_SPIN_ROWS)) && f->max_rows == 0)
         f->max_rows = f->visible_rows;
     if (!(f->attr_word & FLD_ST_HSCROLL) && f->max_chars == 0)
@@ -78,6 +82,7 @@ void fld_scale(Gadget *g, double fx, double fy)
     fld_update_vscroll(g);
     fld_update_hscroll(g);
     fld_reflow(g, 0);
+    fll_owner_moved(g, 0, fx, fy);
 }
 
 static void fld_show_part(Gadget *c)
@@ -135,6 +140,7 @@ void fld_relayout(Gadget *g)
     fld_place_companions(g);
     fld_update_vscroll(g);
     fld_update_hscroll(g);
+    fll_owner_moved(g, 1, 1.0, 1.0);
 }
 
 int fld_set_text_step(Gadget *g, const char *text)
@@ -209,4 +215,7 @@ void fld_own_state(Gadget *g, uint32_t bit)
         if (p->displayed_now)
             fk_gadget_redraw(p);
     }
+    /* The ladder's picture shows whether its owner is enabled. */
+    if (bit == PN_NOT_ENABLED)
+        lad_redraw(g);
 }

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "fld_window.h"
+#include "fld_list.h"
 #include "../core/fk_window.h"
 
 /* ---- Shared paint bitmap ---------------------------------------------------- */
@@ -484,7 +485,7 @@ int fldw_row_pick(Gadget *g, int32_t r)
     if (fld_is_column(g))
         return f->row_count ? fld_notify(g, f->active_row) : 1;
     if (f->attr_word & FLD_ST_IS_LIST)
-        return 1; /* the associated list's pick belongs to the list */
+        return fll_row_pick(g, r);
     return fld_notify(g, r);
 }
 
@@ -634,7 +635,7 @@ static void fldw_press(HWND window, Gadget *g, int x, int y, LPARAM lp)
         SendMessageA(window, WM_LBUTTONUP, 0, lp);
 }
 
-static void fldw_release(HWND window, Gadget *g)
+static void fldw_release(HWND window, Gadget *g, int x, int y)
 {
     FieldExt *f = fld(g);
     if ((g->attributes & PN_NOT_ENABLED) || (f->attr_word & FLD_ST_RELEASE_DONE))
@@ -654,7 +655,9 @@ static void fldw_release(HWND window, Gadget *g)
         KillTimer(window, FLD_TIMER_ID);
         if (GetCapture() == window)
             ReleaseCapture();
-        if (!(f->attr_word & FLD_ST_IS_LIST) && f->mode == PN_MODE_PICK_ONE &&
+        if (f->attr_word & FLD_ST_IS_LIST)
+            fll_release(g, x, y);
+        else if (f->mode == PN_MODE_PICK_ONE &&
             (!(g->attributes & PN_NO_NOTIFY) || (f->attr_word & FLD_ST_ROW_NOTIFY)))
             fld_notify(g, f->active_row);
     }
@@ -754,6 +757,12 @@ static void fldw_tick(HWND window, Gadget *g)
             fldw_select_row(g, f->active_row);
             f->selected_row = f->active_row;
         }
+    }
+    /* A list highlights nothing while the pointer is outside it, so that a
+       release there takes no row. */
+    if (list && !(inside_x && inside_y) && f->mode == PN_MODE_PICK_ONE && f->selected_row >= 0) {
+        fldw_deselect_row(g, f->selected_row);
+        f->selected_row = -1;
     }
 }
 
@@ -857,6 +866,12 @@ static void fldw_kill_focus(HWND window, Gadget *g)
     }
     if ((f->attr_word & FLD_ST_IS_LIST) && GetCapture() == window)
         ReleaseCapture();
+    if (fll_is_popup(g) && fll_is_open(g)) {
+        FkGadgetRef ref = fk_gadget_ref(g);
+        fll_close(g);
+        if (!(g = fk_gadget_again(&ref)))
+            return;
+    }
     KillTimer(window, FLD_TIMER_ID);
     Gadget *table = fld_table_of(g);
     if (table) {
@@ -949,8 +964,17 @@ static LRESULT CALLBACK fldw_proc(HWND window, UINT message, WPARAM wp, LPARAM l
     case WM_SETCURSOR: return fldw_cursor(window, g);
     case WM_LBUTTONDOWN: fldw_press(window, g, x, y, lp); return 0;
     case WM_LBUTTONUP:
-    case WM_NCLBUTTONUP: fldw_release(window, g); return 0;
-    case WM_LBUTTONDBLCLK: fldw_double_click(g); return 0;
+    case WM_NCLBUTTONUP: fldw_release(window, g, x, y); return 0;
+    case WM_MOUSEMOVE: if (fld(g)->attr_word & FLD_ST_IS_LIST) fll_track(g, x, y); return 0;
+    case WM_LBUTTONDBLCLK:
+        if (fld(g)->attr_word & FLD_ST_IS_LIST) {
+            /* A list takes a double click as one more press. */
+            fldw_press(window, g, x, y, lp);
+            fk_events.last.message = WM_LBUTTONDBLCLK;
+        } else {
+            fldw_double_click(g);
+        }
+        return 0;
     case WM_TIMER: if (wp == FLD_TIMER_ID) fldw_tick(window, g); return 0;
     case WM_KEYDOWN: fle_key_down(g, window, wp, lp); return 0;
     case WM_CHAR: fle_char(g, window, wp, lp); return 0;

@@ -11,6 +11,7 @@
 
 #include "fld_model.h"
 #include "../core/fk_window.h"
+#include "fld_native.h"
 
 /* Declares field f of (form, label, column) and returns a resolving error. */
 #define FLD_FIELD(form, label, column, g)                          \
@@ -43,6 +44,7 @@ static int fld_justified(const Gadget *g)
 
 extern "C" int PNfld_set_text(Form *form, int label, int row, int column, const char *text, int select)
 {
+    NTV_BRANCH(form, label, ntvfld_set_text(n_, row, text, select));
     FLD_FIELD(form, label, column, g);
     return fld_set_text_as_given(g, row, text, select, 1);
 }
@@ -50,6 +52,7 @@ extern "C" int PNfld_set_text(Form *form, int label, int row, int column, const 
 extern "C" int PNfld_get_text(Form *form, int label, int row, int column, int size, char *buffer, int *select,
                               int *visible)
 {
+    NTV_BRANCH(form, label, ntvfld_get_text(n_, row, size, buffer, select, visible));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (row < 0)
@@ -83,6 +86,7 @@ extern "C" int PNfld_get_text(Form *form, int label, int row, int column, int si
 
 extern "C" int PNfld_get_text_length(Form *form, int label, int row, int column, int *length)
 {
+    NTV_BRANCH(form, label, ntvfld_get_text_length(n_, row, length));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (!length)
@@ -103,12 +107,14 @@ extern "C" int PNfld_get_text_length(Form *form, int label, int row, int column,
 
 extern "C" int PNfld_set_value(Form *form, int label, int row, int column, double value, int select)
 {
+    NTV_BRANCH(form, label, ntvfld_set_value(n_, row, value, select));
     FLD_FIELD(form, label, column, g);
     return fld_set_value_row(g, row, value, select);
 }
 
 extern "C" int PNfld_get_value(Form *form, int label, int row, int column, double *value, int *select, int *visible)
 {
+    NTV_BRANCH(form, label, ntvfld_get_value(n_, row, value, select, visible));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (f->field_type == PN_FLD_TEXT)
@@ -148,6 +154,7 @@ static int fld_set_default_wide(Gadget *g, int32_t row, const FldWide *wide, int
 
 extern "C" int PNfld_set_default_text(Form *form, int label, int row, int column, const char *text, int select)
 {
+    NTV_BRANCH(form, label, ntvfld_set_default_text(n_, row, column, text, select));
     FLD_FIELD(form, label, column, g);
     if (row < 0)
         row = 0;
@@ -198,6 +205,7 @@ static int fld_set_default_wide(Gadget *g, int32_t row, const FldWide *wide, int
 
 extern "C" int PNfld_get_default_text(Form *form, int label, int row, int column, int size, char *buffer, int *select)
 {
+    NTV_BRANCH(form, label, ntvfld_get_default_text(n_, row, column, size, buffer, select));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (!buffer || size <= 0 || !select)
@@ -215,6 +223,7 @@ extern "C" int PNfld_get_default_text(Form *form, int label, int row, int column
 
 extern "C" int PNfld_get_default_text_length(Form *form, int label, int row, int column, int *length)
 {
+    NTV_BRANCH(form, label, ntvfld_get_default_text_length(n_, row, column, length));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (!length)
@@ -232,6 +241,7 @@ extern "C" int PNfld_get_default_text_length(Form *form, int label, int row, int
 
 extern "C" int PNfld_set_select(Form *form, int label, int row, int column, int flag)
 {
+    NTV_BRANCH(form, label, ntvfld_set_select(n_, row, flag));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (row < 0 || row >= f->row_count)
@@ -261,6 +271,7 @@ extern "C" int PNfld_set_select(Form *form, int label, int row, int column, int 
 
 extern "C" int PNfld_get_select(Form *form, int label, int row, int column, int *flag)
 {
+    NTV_BRANCH(form, label, ntvfld_get_select(n_, row, flag));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (!flag)
@@ -301,6 +312,7 @@ static int32_t fld_caret_for_width(Gadget *g, const FieldRow *row, int32_t pixel
 
 extern "C" int PNfld_set_active_row(Form *form, int label, int row, int visible)
 {
+    NTV_BRANCH(form, label, ntvfld_set_active_row(n_, row, visible));
     FLD_ACTIVE(form, label, g);
     if (fld_one_row(g) != PN_SUCCESS)
         return PN_NO_MEMORY;
@@ -359,6 +371,7 @@ static int fld_pressed(const FieldExt *f)
 
 extern "C" int PNfld_get_active_row(Form *form, int label, int *row, int *visible)
 {
+    NTV_BRANCH(form, label, ntvfld_get_active_row(n_, row, visible));
     FLD_ACTIVE(form, label, g);
     FieldExt *f = fld(g);
     if (!row || !visible)
@@ -370,6 +383,7 @@ extern "C" int PNfld_get_active_row(Form *form, int label, int *row, int *visibl
 
 extern "C" int PNfld_set_active_char(Form *form, int label, int column, int character, int visible)
 {
+    NTV_BRANCH(form, label, ntvfld_set_active_char(n_, character, visible));
     FLD_FIELD(form, label, column, g);
     if (fld_one_row(g) != PN_SUCCESS)
         return PN_NO_MEMORY;
@@ -404,6 +418,7 @@ extern "C" int PNfld_set_active_char(Form *form, int label, int column, int char
 
 extern "C" int PNfld_get_active_char(Form *form, int label, int column, int *character, int *visible)
 {
+    NTV_BRANCH(form, label, ntvfld_get_active_char(n_, character, visible));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (!character || !visible)
@@ -437,6 +452,7 @@ static int fld_table_active_column(Form *form, int label, int column, int positi
 extern "C" int PNfld_pos_cursor(Form *form, int label, int row, int row_pos, int column, int column_pos, int character,
                                 int char_pos)
 {
+    NTV_BRANCH(form, label, ntvfld_pos_cursor(n_, row, row_pos, character, char_pos));
     int first = PN_SUCCESS;
     int status = fld_table_active_column(form, label, column, column_pos);
     if (status != PN_SUCCESS && status != PN_WRONG_GADGET_TYPE)
@@ -470,6 +486,7 @@ extern "C" int PNfld_erase_cursor(Form *form, int label)
 
 extern "C" int PNfld_get_num_rows(Form *form, int label, int *count)
 {
+    NTV_BRANCH(form, label, ntvfld_get_num_rows(n_, count));
     FLD_ACTIVE(form, label, g);
     if (!count)
         return PN_INVALID_VALUE;
@@ -479,6 +496,7 @@ extern "C" int PNfld_get_num_rows(Form *form, int label, int *count)
 
 extern "C" int PNfld_set_num_rows(Form *form, int label, int count)
 {
+    NTV_BRANCH(form, label, ntvfld_set_num_rows(n_, count));
     FLD_ACTIVE(form, label, g);
     if (count < 0)
         return PN_INVALID_ROW;
@@ -532,6 +550,7 @@ extern "C" int PNfld_set_max_num_rows(Form *form, int label, int count)
 
 extern "C" int PNfld_get_num_vis_rows(Form *form, int label, int *count)
 {
+    NTV_BRANCH(form, label, ntvfld_get_num_vis_rows(n_, count));
     FLD_FIRST(form, label, g);
     if (!count)
         return PN_INVALID_VALUE;
@@ -616,6 +635,7 @@ extern "C" int PNfld_set_max_num_chars(Form *form, int label, int column, int co
 
 extern "C" int PNfld_get_num_vis_chars(Form *form, int label, int column, int *count)
 {
+    NTV_BRANCH(form, label, ntvfld_get_num_vis_chars(n_, count));
     FLD_FIELD(form, label, column, g);
     if (!count)
         return PN_INVALID_VALUE;
@@ -667,6 +687,7 @@ extern "C" int PNfld_set_type(Form *form, int label, int column, int type)
 
 extern "C" int PNfld_get_mode(Form *form, int label, int column, int *mode)
 {
+    NTV_BRANCH(form, label, ntvfld_get_mode(n_, column, mode));
     FLD_FIELD(form, label, column, g);
     if (!mode)
         return PN_INVALID_VALUE;
@@ -676,6 +697,7 @@ extern "C" int PNfld_get_mode(Form *form, int label, int column, int *mode)
 
 extern "C" int PNfld_set_mode(Form *form, int label, int column, int mode)
 {
+    NTV_BRANCH(form, label, ntvfld_set_mode(n_, column, mode));
     FLD_FIELD(form, label, column, g);
     if (mode < PN_MODE_FREE_EDIT || mode > PN_MODE_TAIL_EDIT)
         return PN_INVALID_VALUE;
@@ -728,11 +750,9 @@ static void fld_copy_api(FieldExt *f, int attr, uint32_t api)
             fld_copy_bit(f, attr, b.api, b.stored);
 }
 
-extern "C" int PNfld_get_attr(Form *form, int label, int column, int *attr)
+/* The API bits of field g, built from its stored word. */
+int fld_api_attr(Gadget *g)
 {
-    FLD_FIELD(form, label, column, g);
-    if (!attr)
-        return PN_INVALID_VALUE;
     FieldExt *f = fld(g);
     uint32_t a = 0;
     for (const FldBit &b : fld_plain_bits)
@@ -744,12 +764,22 @@ extern "C" int PNfld_get_attr(Form *form, int label, int column, int *attr)
                 a |= b.api;
         a |= (f->attr_word & FLD_ST_POPUP_LIST) ? (uint32_t)PN_FA_POPUP_LIST : (uint32_t)PN_FA_FIXED_LIST;
     }
-    *attr = (int)a;
+    return (int)a;
+}
+
+extern "C" int PNfld_get_attr(Form *form, int label, int column, int *attr)
+{
+    NTV_BRANCH(form, label, ntvfld_get_attr(n_, column, attr));
+    FLD_FIELD(form, label, column, g);
+    if (!attr)
+        return PN_INVALID_VALUE;
+    *attr = fld_api_attr(g);
     return PN_SUCCESS;
 }
 
 extern "C" int PNfld_set_attr(Form *form, int label, int column, int attr)
 {
+    NTV_BRANCH(form, label, ntvfld_set_attr(n_, column, attr));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     int status = PN_SUCCESS;
@@ -955,6 +985,7 @@ static int fld_insert_one(Gadget *g, int row)
 
 extern "C" int PNfld_insert_blank_row(Form *form, int label, int row)
 {
+    NTV_BRANCH(form, label, ntvfld_insert_blank_row(n_, row));
     FK_GADGET(form, label, g);
     if (g->type != PN_FIELD && g->type != PN_MULTI_COL)
         return PN_WRONG_GADGET_TYPE;
@@ -994,6 +1025,7 @@ static int fld_delete_some(Gadget *g, int first, int count)
 
 extern "C" int PNfld_delete_rows(Form *form, int label, int first, int count)
 {
+    NTV_BRANCH(form, label, ntvfld_delete_rows(n_, first, count));
     FK_GADGET(form, label, g);
     if (g->type != PN_FIELD && g->type != PN_MULTI_COL)
         return PN_WRONG_GADGET_TYPE;
@@ -1051,6 +1083,7 @@ extern "C" int PNfld_find_row_and_column(Form *form, int label, int x, int y, in
 
 extern "C" int PNfld_get_row_offset(Form *form, int label, int *top)
 {
+    NTV_BRANCH(form, label, ntvfld_get_row_offset(n_, top));
     FLD_FIRST(form, label, g);
     if (!top)
         return PN_INVALID_VALUE;

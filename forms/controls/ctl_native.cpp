@@ -120,7 +120,7 @@ static int ntv_lines_write(HWND w, char *const *texts, int count)
     }
     *p = '\0';
     SetWindowTextA(w, t);
-    fk_free(t);
+    fk_free_string(t);
     return PN_SUCCESS;
 }
 
@@ -467,7 +467,7 @@ static void ntv_carry(HWND from, int16_t from_kind, HWND to, int16_t to_kind)
             SendMessageA(to, LB_ADDSTRING, 0, (LPARAM)t);
             if (SendMessageA(from, LB_GETSEL, (WPARAM)i, 0) > 0)
                 SendMessageA(to, LB_SETSEL, TRUE, i), SendMessageA(to, LB_SETCURSEL, (WPARAM)i, 0);
-            fk_free(t);
+            fk_free_string(t);
         }
         SendMessageA(to, LB_SETTOPINDEX, (WPARAM)SendMessageA(from, LB_GETTOPINDEX, 0, 0), 0);
     } else if (from_kind == FK_NATIVE_COMBO && to_kind == FK_NATIVE_COMBO) {
@@ -480,18 +480,18 @@ static void ntv_carry(HWND from, int16_t from_kind, HWND to, int16_t to_kind)
             if (len > 0)
                 SendMessageA(from, CB_GETLBTEXT, (WPARAM)i, (LPARAM)t);
             SendMessageA(to, CB_ADDSTRING, 0, (LPARAM)t);
-            fk_free(t);
+            fk_free_string(t);
         }
         SendMessageA(to, CB_SETCURSEL, (WPARAM)SendMessageA(from, CB_GETCURSEL, 0, 0), 0);
         char *t = ntv_window_text(from);
         if (t)
             SetWindowTextA(to, t);
-        fk_free(t);
+        fk_free_string(t);
     } else if (from_kind == FK_NATIVE_EDIT && to_kind == FK_NATIVE_EDIT) {
         char *t = ntv_window_text(from);
         if (t)
             SetWindowTextA(to, t);
-        fk_free(t);
+        fk_free_string(t);
     }
 }
 
@@ -577,7 +577,12 @@ int ntv_activate(Gadget *g)
     n->kind = kind;
     n->window_style = style;
     if (old && IsWindow(old)) {
-        ntv_carry(old, old_kind, w, kind);
+        /* What the two kinds share is carried over; a new kind starts from
+           the gadget's items. */
+        if (old_kind == kind)
+            ntv_carry(old, old_kind, w, kind);
+        else
+            ntv_fill(g);
         if (fk_events.focused_edit == old)
             fk_events.focused_edit = NULL;
         if (fk_events.focused_combo == old)
@@ -647,7 +652,8 @@ int ntv_make_bare(Gadget *g)
         return PN_WINDOW_CREATE_FAILED;
     NativeExt *n = ntv(g);
     n->kind = FK_NATIVE_EDIT;
-    n->window_style = (uint32_t)GetWindowLongA(w, GWL_STYLE);
+    n->window_style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_WANTRETURN | ES_NOHIDESEL | ES_AUTOHSCROLL |
+                      ES_AUTOVSCROLL | ES_MULTILINE;
     ntv_subclass(g, w, FK_NATIVE_EDIT);
     g->window = w;
     return PN_SUCCESS;
@@ -863,4 +869,19 @@ int ntv_convert_form(Form *form)
         status = ntv_from_field(fields[i]);
     fk_free(fields);
     return status;
+}
+
+/* A list box and a combo box tell their notifications to the window they
+   were made in: when the form gets a new window they are made again in
+   it. */
+static void ntv_visit_new_window(Gadget *g, void *)
+{
+    if (g->type == PN_NATIVE_FIELD && ntv(g)->kind != FK_NATIVE_EDIT && g->window && IsWindow(g->window))
+        ntv_activate(g);
+}
+
+void ntv_form_window_changed(Form *form)
+{
+    if (form->root)
+        fk_walk(form->root, ntv_visit_new_window, NULL);
 }

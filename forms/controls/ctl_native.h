@@ -27,6 +27,9 @@ char *ntv_text_copy(Gadget *g);
 /* PNg_new of a PN_NATIVE_FIELD: the bare edit control. */
 int ntv_make_bare(Gadget *g);
 
+/* The form's window was made anew: the list and combo box controls follow. */
+void ntv_form_window_changed(Form *form);
+
 /* Window style and kind that g's control is made with. */
 uint32_t ntv_style(const Gadget *g, int16_t *kind);
 

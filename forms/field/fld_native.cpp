@@ -95,7 +95,7 @@ int ntvfld_get_text(Gadget *g, int row, int size, char *buffer, int *select, int
     }
     strncpy(buffer, t, (size_t)size - 1);
     buffer[size - 1] = '\0';
-    fk_free(t);
+    fk_free_string(t);
     *select = ntv_selected(g, row);
     *visible = ntv_visible_position(g, row);
     return PN_SUCCESS;
@@ -114,7 +114,7 @@ int ntvfld_get_text_length(Gadget *g, int row, int *length)
         return row == 0 ? PN_SUCCESS : PN_INVALID_ROW;
     }
     *length = (int)strlen(t) + 1;
-    fk_free(t);
+    fk_free_string(t);
     return PN_SUCCESS;
 }
 
@@ -259,7 +259,10 @@ int ntvfld_set_active_row(Gadget *g, int row, int visible)
         visible = rows - 1;
     int top = row - visible;
     if (n->kind == FK_NATIVE_LIST) {
-        SendMessageA(w, LB_SETCARETINDEX, (WPARAM)row, FALSE);
+        /* A single-select list box's caret is its selection: only the
+           record keeps the row there. */
+        if (n->mode == PN_MODE_PICK_MANY)
+            SendMessageA(w, LB_SETCARETINDEX, (WPARAM)row, FALSE);
         if (visible >= 0)
             SendMessageA(w, LB_SETTOPINDEX, (WPARAM)(top > 0 ? top : 0), 0);
     } else if (n->kind == FK_NATIVE_EDIT) {
@@ -282,7 +285,7 @@ int ntvfld_get_active_row(Gadget *g, int *row, int *visible)
     int r = n->active_row;
     if (w && n->kind == FK_NATIVE_EDIT)
         r = (int)SendMessageA(w, EM_LINEFROMCHAR, (WPARAM)-1, 0);
-    else if (w && n->kind == FK_NATIVE_LIST)
+    else if (w && n->kind == FK_NATIVE_LIST && n->mode == PN_MODE_PICK_MANY)
         r = (int)SendMessageA(w, LB_GETCARETINDEX, 0, 0);
     else if (n->kind == FK_NATIVE_COMBO)
         r = 0;

@@ -521,8 +521,16 @@ int ntv_activate(Gadget *g)
     if (!form || !form->window || !IsWindow(form->window))
         return PN_SUCCESS;
     NativeExt *n = ntv(g);
-    if (!g->font && g->font_name && g->font_name[0])
+    if (!g->font && g->font_name && g->font_name[0]) {
+        /* The font comes from the font name: the gadget gains no font
+           block of its own (saving the form keeps it as it was read). */
+        int had_description = g->font_description != NULL;
         fk_font_apply_name(g);
+        if (!had_description && g->font_description) {
+            fk_free(g->font_description);
+            g->font_description = NULL;
+        }
+    }
     int x = ntv_trunc(g->x_low), y = ntv_trunc(g->y_low);
     int width = ntv_trunc(g->x_high) - x + 4, height = ntv_trunc(g->y_high) - y + 4;
     int rows = n->rows > 0 ? n->rows : 1;
@@ -536,6 +544,11 @@ int ntv_activate(Gadget *g)
             SelectObject(dc, old);
         ReleaseDC(form->window, dc);
     }
+    /* A form file keeps a native field's kind but not its field
+       attributes: a combo box read from one stays a combo box. */
+    if (!n->window_style && n->kind == FK_NATIVE_COMBO &&
+        !(n->field_attributes & (PN_FA_POPUP_LIST | PN_FA_FIXED_LIST)))
+        n->field_attributes |= PN_FA_POPUP_LIST;
     int16_t kind = FK_NATIVE_EDIT;
     uint32_t style = ntv_style(g, &kind);
     if (kind == FK_NATIVE_COMBO)
@@ -544,12 +557,9 @@ int ntv_activate(Gadget *g)
         width = tm.tmAveCharWidth * n->visible_chars + 8;
     int extra = fk_lib.platform_kind == FK_PLATFORM_WIN32S && fk_screen_width() >= 1024 && fk_screen_height() >= 768;
     height = (tm.tmHeight + tm.tmExternalLeading) * rows + (extra ? 10 : 8);
-    /* The gadget's rectangle is the text area: remaking from it gives the
-       same control again. */
-    g->x_high = x + width - 4;
-    g->y_high = y + height - 4;
-    g->width = g->x_high - g->x_low;
-    g->height = g->y_high - g->y_low;
+    /* The gadget keeps the rectangle it was given: remaking from it gives
+       the same control again, and a form saved after loading is the form
+       that was loaded. */
     if (n->field_attributes & PN_FA_SHOW_VSCROLL)
         width += 17;
     if (kind == FK_NATIVE_COMBO) {

@@ -9,6 +9,7 @@
 
 #include "harness.h"
 #include "../forms/reader_fixtures.h"
+#include "../../forms/controls/ctl_native.h"
 
 namespace {
 
@@ -211,6 +212,66 @@ TEST_F(NativeField, TheFieldsOfAFormFileBecomeTheSystemsControlsUnderTheirLabels
     int type = 0;
     EXPECT_EQ(PN_SUCCESS, PNg_get_type(f, 21, &type));
     EXPECT_EQ(PN_NATIVE_FIELD, type);
+}
+
+// The window style a native field's control is made with, from its field
+// attributes, mode, rows, justification and gadget attributes.
+TEST_F(NativeField, TheControlsStyleFollowsTheFieldsSettings)
+{
+    f = new_form(1, 100, 100, 300, 200);
+    ASSERT_EQ(PN_SUCCESS, PNg_new(f, PN_NATIVE_FIELD, 11));
+    Gadget *g = gadget(f, 11);
+    NativeExt *n = fk_ext<NativeExt>(g);
+    const DWORD base = WS_CHILD | WS_BORDER | WS_TABSTOP;
+    struct Case {
+        const char *what;
+        uint32_t field_attributes;
+        int mode, rows, justification;
+        uint32_t attributes;
+        int kind;
+        DWORD style;
+    } cases[] = {
+        {"one-row edit", 0, 0, 1, 0, 0, FK_NATIVE_EDIT, base | WS_VISIBLE | ES_NOHIDESEL | ES_MULTILINE},
+        {"two-row edit", 0, 4, 2, 0, 0, FK_NATIVE_EDIT,
+         base | WS_VISIBLE | ES_NOHIDESEL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL},
+        {"hidden text", PN_FA_HIDDEN_TEXT, 0, 1, 0, 0, FK_NATIVE_EDIT, base | WS_VISIBLE | ES_NOHIDESEL | ES_PASSWORD},
+        {"upper case, scrolling", 0x80000 | PN_FA_HSCROLL, 0, 1, 0, 0, FK_NATIVE_EDIT,
+         base | WS_VISIBLE | ES_NOHIDESEL | ES_MULTILINE | ES_UPPERCASE | ES_AUTOHSCROLL},
+        {"lower case, right", 0x100000, 0, 1, 1, 0, FK_NATIVE_EDIT,
+         base | WS_VISIBLE | ES_NOHIDESEL | ES_MULTILINE | ES_LOWERCASE | ES_RIGHT},
+        {"view only, centred", 0, 1, 1, 2, 0, FK_NATIVE_EDIT,
+         base | WS_VISIBLE | ES_NOHIDESEL | ES_MULTILINE | ES_READONLY | ES_CENTER},
+        {"hidden and disabled, scroll bars shown", PN_FA_SHOW_HSCROLL | PN_FA_SHOW_VSCROLL, 0, 1, 0,
+         PN_NOT_DISPLAYED | PN_NOT_ENABLED, FK_NATIVE_EDIT,
+         base | WS_DISABLED | WS_HSCROLL | WS_VSCROLL | ES_NOHIDESEL | ES_MULTILINE},
+        {"pick one", 0, 2, 3, 0, 0, FK_NATIVE_LIST, base | WS_VISIBLE | LBS_NOTIFY | LBS_HASSTRINGS | LBS_DISABLENOSCROLL},
+        {"pick many", 0, 3, 3, 0, 0, FK_NATIVE_LIST,
+         base | WS_VISIBLE | LBS_NOTIFY | LBS_HASSTRINGS | LBS_DISABLENOSCROLL | LBS_MULTIPLESEL | LBS_EXTENDEDSEL},
+        {"fixed list", PN_FA_FIXED_LIST, 0, 3, 0, 0, FK_NATIVE_COMBO, base | WS_VISIBLE | WS_VSCROLL | CBS_SIMPLE},
+        {"pop-up list, editing, scrolling", PN_FA_POPUP_LIST | PN_FA_HSCROLL, 4, 1, 0, 0, FK_NATIVE_COMBO,
+         base | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL},
+        {"pop-up list, pick many", PN_FA_POPUP_LIST, 3, 1, 0, 0, FK_NATIVE_COMBO,
+         base | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        n->field_attributes = k.field_attributes;
+        n->mode = (int16_t)k.mode;
+        n->rows = k.rows;
+        g->justification = (uint8_t)k.justification;
+        g->attributes = k.attributes;
+        int16_t kind = -1;
+        EXPECT_EQ(k.style, (DWORD)ntv_style(g, &kind));
+        EXPECT_EQ(k.kind, kind);
+        // The control made at activation is of that class and style.
+        ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 11));
+        EXPECT_EQ(k.kind, n->kind);
+        EXPECT_EQ(k.style, (DWORD)n->window_style);
+        const char *classes[] = {"edit", "listbox", "combobox"};
+        EXPECT_EQ(classes[k.kind], class_of(g->window));
+        EXPECT_EQ(!(k.attributes & PN_NOT_DISPLAYED), (GetWindowLongA(g->window, GWL_STYLE) & WS_VISIBLE) != 0);
+        EXPECT_EQ(!(k.attributes & PN_NOT_ENABLED), IsWindowEnabled(g->window) != 0);
+    }
 }
 
 TEST_F(NativeField, WithoutNativeModeTheSameFileGivesFields)
@@ -491,6 +552,10 @@ TEST_F(NativeField, TabAndReturnInAFocusedComboBox)
     key(typed_in, VK_TAB);
     pump();
     EXPECT_EQ(control(20), GetFocus()) << "Tab moves along the sequence (24 to 20)";
+    key(control(20), VK_TAB);
+    pump();
+    EXPECT_EQ(control(21), GetFocus()) << "the edit hands its Tab to the form window (20 to 21)";
+    EXPECT_EQ("first\r\nsecond", window_text(control(20))) << "and takes no tab character";
     {
         ASSERT_TRUE(focus_on(combo));
         ShiftDown shift;

@@ -392,6 +392,8 @@ int ntvfld_set_num_rows(Gadget *g, int count)
             now++;
         return now == count ? PN_SUCCESS : PN_NO_MEMORY;
     case FK_NATIVE_EDIT:
+        if (now == count)
+            return PN_SUCCESS;
         return now > count ? ntv_edit_splice(g, count, now - count, 0) : ntv_set_row(g, count - 1, NULL);
     default:
         /* A combo box has its one text. */

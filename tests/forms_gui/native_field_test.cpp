@@ -465,6 +465,11 @@ TEST_F(NativeField, TheFieldExportsActOnTheControl)
     EXPECT_EQ("\r\n", window_text(edit));
     ASSERT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 20, 4));
     EXPECT_EQ(4, SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 20, 4)) << "the same count again";
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 20, 0));
+    EXPECT_EQ("", window_text(edit));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 20, 0)) << "an empty edit has no rows";
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 20, 4));
     EXPECT_EQ(PN_INVALID_ROW, PNfld_delete_rows(f, 20, 4, 1));
     EXPECT_EQ(PN_INVALID_ROW, PNfld_insert_blank_row(f, 21, 2));
     EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNfld_insert_blank_row(f, 24, 0));

@@ -29,7 +29,7 @@ struct FieldDef {
 
 const std::vector<FieldDef> kFields = {
     {20, PN_MODE_FREE_EDIT, 2, 20, 0, {{"first", 0}, {"second", 0}}, {}, 10, "mono821", 21},
-    {21, PN_MODE_PICK_ONE, 3, 12, 0, {{"red", 0}, {"green", 1}, {"blue", 0}}, {}, 70},
+    {21, PN_MODE_PICK_ONE, 3, 12, 0, {{"red", 0}, {"green", 1}, {"blue", 0}}, {}, 70, "mono821", 22},
     {22, PN_MODE_PICK_MANY, 3, 12, 0, {{"one", 1}, {"two", 0}, {"three", 1}}, {}, 140},
     {23, PN_MODE_VIEW_ONLY, 1, 12, 0x800, {{"", 0}}, {"north", "south", "east"}, 210, "mono821", 24},
     {24, PN_MODE_FREE_EDIT, 1, 12, 0x800, {{"typed", 0}}, {"alpha", "beta"}, 250, "mono821", 20},
@@ -561,6 +561,9 @@ TEST_F(NativeField, TabAndReturnInAFocusedComboBox)
     pump();
     EXPECT_EQ(control(21), GetFocus()) << "the edit hands its Tab to the form window (20 to 21)";
     EXPECT_EQ("first\r\nsecond", window_text(control(20))) << "and takes no tab character";
+    key(control(21), VK_TAB);
+    pump();
+    EXPECT_EQ(control(22), GetFocus()) << "so does the list box (21 to 22)";
     {
         ASSERT_TRUE(focus_on(combo));
         ShiftDown shift;

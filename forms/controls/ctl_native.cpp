@@ -231,8 +231,6 @@ int ntv_set_row(Gadget *g, int row, const char *text)
     return status;
 }
 
-/* Edit lines: count rows from first are put in place of drop rows there
-   (empty ones; count may be 0). */
 int ntv_edit_splice(Gadget *g, int first, int drop, int insert)
 {
     HWND w = g->window;

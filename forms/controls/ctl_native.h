@@ -51,5 +51,7 @@ char *ntv_row_text(Gadget *g, int row, int *exists);
 int ntv_row_count(Gadget *g);
 /* Replaces row (adding empty rows up to it). */
 int ntv_set_row(Gadget *g, int row, const char *text);
+/* An edit's lines: insert empty lines in place of drop lines at first. */
+int ntv_edit_splice(Gadget *g, int first, int drop, int insert);
 
 #endif

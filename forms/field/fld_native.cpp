@@ -374,8 +374,6 @@ int ntvfld_get_num_rows(Gadget *g, int *count)
     return PN_SUCCESS;
 }
 
-int ntv_edit_splice(Gadget *g, int first, int drop, int insert);
-
 int ntvfld_set_num_rows(Gadget *g, int count)
 {
     if (count < 0)

@@ -6216,6 +6216,62 @@ PN_API int PNfld_get_list_scroll(Form *form, int label, int *vertical, int *hori
 PN_API int PNfld_set_list_scroll(Form *form, int label, int vertical, int horizontal);
 /** @} */
 
+/** @defgroup native Native fields
+ * With native gadget mode on (PN_set_native_gadget_mode()), the fields of a
+ * form file are made on the system's own controls: an "edit" control, a
+ * "listbox" for the pick modes, a "combobox" for a field with a list.  The
+ * PNfld_ exports act on these controls; the calls below read and write an
+ * edit-kind native field's whole text.
+ * @{ */
+
+/**
+ * Replaces the whole text of an edit-kind native field.
+ *
+ * @param[in] form the form
+ * @param[in] label the native field's label
+ * @param[in] text the new text (NULL: empty)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE Not a native field of the edit kind.
+ */
+PN_API int PNntvfld_set_text(Form *form, int label, const char *text);
+
+/**
+ * Reports the length of an edit-kind native field's text plus one.
+ *
+ * @param[in] form the form
+ * @param[in] label the native field's label
+ * @param[out] length the text's length in bytes plus one
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE Not a native field of the edit kind.
+ * @retval PN_INVALID_VALUE length is NULL.
+ */
+PN_API int PNntvfld_get_text_length(Form *form, int label, int *length);
+
+/**
+ * Copies an edit-kind native field's text, lines joined by CR LF.
+ *
+ * @param[in] form the form
+ * @param[in] label the native field's label
+ * @param[in] size the buffer's size in bytes
+ * @param[out] buffer the text, cut to size - 1 bytes and terminated
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE Not a native field of the edit kind.
+ * @retval PN_INVALID_VALUE buffer is NULL or size is not positive.
+ */
+PN_API int PNntvfld_get_text(Form *form, int label, int size, char *buffer);
+
+/** @} */
+
+
 #ifdef __cplusplus
 }
 #endif

@@ -63,6 +63,8 @@ Gadget *fk_gadget_of_window(Form *form, HWND window, Gadget **owner)
     return found;
 }
 
+void ntv_form_window_changed(Form *form);
+
 /* Every window a gadget of the form owns goes into the new form window. */
 static void fk_reparent_gadgets(Form *form, HWND window)
 {
@@ -206,6 +208,7 @@ static int fk_make_window(Form *form, DWORD style, DWORD ex_style)
     form->window = window;
     form->window_style = style;
     form->ex_window_style = ex_style;
+    ntv_form_window_changed(form);
     if (old && old != fk_lib.hidden_window && IsWindow(old)) {
         SetWindowLongPtrA(old, GWLP_USERDATA, 0);
         DestroyWindow(old);

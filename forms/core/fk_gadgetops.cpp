@@ -812,6 +812,8 @@ static void fk_delete_one(Gadget *g)
     fk_release_label(f, label);
 }
 
+int ntv_make_bare(Gadget *g);
+
 /* ---- Exports: creation, deletion, type ----------------------------------------- */
 
 extern "C" int PNg_new(Form *form, int type, int label)
@@ -821,7 +823,10 @@ extern "C" int PNg_new(Form *form, int type, int label)
     Gadget *g;
     /* The application cannot keep a gadget outside the tree: it names
        gadgets by label only, so every gadget it makes goes in the root. */
-    return fk_gadget_new(form, type, label, 1, &g);
+    int status = fk_gadget_new(form, type, label, 1, &g);
+    if (status == PN_SUCCESS && type == PN_NATIVE_FIELD && (status = ntv_make_bare(g)) != PN_SUCCESS)
+        fk_delete_one(g);
+    return status;
 }
 
 extern "C" int PNg_delete(Form *form, int label)

@@ -1082,6 +1082,8 @@ static int fk_make_field_spin(Gadget *field)
     return fld_make_spin(field);
 }
 
+int ntv_convert_form(Form *form);
+
 struct FkSetup {
     int status;
     int finish_native;
@@ -1218,6 +1220,12 @@ int fk_form_read(Form *f, const uint8_t *data, size_t size)
     f->orig_height = (int16_t)(f->y_high - f->y_low + 1);
     if (f->collapse_icon_file[0] && fk_library_steps.load_collapse_symbol)
         fk_library_steps.load_collapse_symbol(f);
+    if (fk_lib.native_mode) {
+        /* Native gadget mode: fields become the system's controls. */
+        int status = ntv_convert_form(f);
+        if (status != PN_SUCCESS)
+            return status;
+    }
     Gadget *def = NULL;
     if (f->file_version == 8 && default_label != 0)
         def = fk_find_gadget(f, default_label);

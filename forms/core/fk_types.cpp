@@ -7,6 +7,7 @@
 #include "../controls/ctl_press.h"
 #include "../controls/ctl_dialogs.h"
 #include "../controls/ctl_value.h"
+#include "../controls/ctl_native.h"
 
 void fld_init(Gadget *g);
 int fld_activate(Gadget *g);
@@ -91,7 +92,9 @@ static FkTypeSteps fk_steps[] = {
                    .draw = spin_draw, .erase = spin_erase},
     /* PN_GROUP_BOX */ {.creatable = 1, .ext_size = 0, .finish = gbox_finish, .scale = gbox_scale, .draw = gbox_draw,
                        .erase = gbox_erase, .paint = gbox_paint},
-    /* PN_NATIVE_FIELD */ {.creatable = 1, .ext_size = sizeof(NativeExt), .init = native_init, .release = native_release},
+    /* PN_NATIVE_FIELD */ {.creatable = 1, .ext_size = sizeof(NativeExt), .init = native_init, .finish = ntv_activate,
+                          .release = ntv_release, .draw = ntv_draw, .erase = ntv_erase,
+                          .set_text = ntv_set_text_step, .text_copy = ntv_text_copy},
 };
 
 FkTypeSteps *fk_type_steps(int type)
@@ -104,6 +107,7 @@ FkTypeSteps *fk_type_steps(int type)
 FkLibrarySteps fk_library_steps = {
     .load_font_map = fnt_load_map,
     .free_fonts = fnt_free_all,
+    .setup_native_controls = ntv_setup_classes,
     .release_dialogs = dlg_release,
     .make_gadget_font = fnt_make_gadget_font,
     .load_collapse_symbol = sym_load_collapse,

@@ -13,6 +13,7 @@
 #include "fld_list.h"
 #include "../controls/ctl_ladder.h"
 #include "../core/fk_window.h"
+#include "fld_native.h"
 
 /* Declares field f of (form, label, column) and returns a resolving error. */
 #define FLD_FIELD(form, label, column, g)                          \
@@ -51,6 +52,7 @@ static int fld_justified(const Gadget *g)
 
 extern "C" int PNfld_set_text(Form *form, int label, int row, int column, const char *text, int select)
 {
+    NTV_BRANCH(form, label, ntvfld_set_text(n_, row, text, select));
     FLD_FIELD(form, label, column, g);
     return fld_set_text_as_given(g, row, text, select, 1);
 }
@@ -58,6 +60,7 @@ extern "C" int PNfld_set_text(Form *form, int label, int row, int column, const 
 extern "C" int PNfld_get_text(Form *form, int label, int row, int column, int size, char *buffer, int *select,
                               int *visible)
 {
+    NTV_BRANCH(form, label, ntvfld_get_text(n_, row, size, buffer, select, visible));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (row < 0)
@@ -91,6 +94,7 @@ extern "C" int PNfld_get_text(Form *form, int label, int row, int column, int si
 
 extern "C" int PNfld_get_text_length(Form *form, int label, int row, int column, int *length)
 {
+    NTV_BRANCH(form, label, ntvfld_get_text_length(n_, row, length));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (!length)
@@ -111,12 +115,14 @@ extern "C" int PNfld_get_text_length(Form *form, int label, int row, int column,
 
 extern "C" int PNfld_set_value(Form *form, int label, int row, int column, double value, int select)
 {
+    NTV_BRANCH(form, label, ntvfld_set_value(n_, row, value, select));
     FLD_FIELD(form, label, column, g);
     return fld_set_value_row(g, row, value, select);
 }
 
 extern "C" int PNfld_get_value(Form *form, int label, int row, int column, double *value, int *select, int *visible)
 {
+    NTV_BRANCH(form, label, ntvfld_get_value(n_, row, value, select, visible));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (f->field_type == PN_FLD_TEXT)
@@ -156,6 +162,7 @@ static int fld_set_default_wide(Gadget *g, int32_t row, const FldWide *wide, int
 
 extern "C" int PNfld_set_default_text(Form *form, int label, int row, int column, const char *text, int select)
 {
+    NTV_BRANCH(form, label, ntvfld_set_default_text(n_, row, column, text, select));
     FLD_FIELD(form, label, column, g);
     if (row < 0)
         row = 0;
@@ -206,6 +213,7 @@ static int fld_set_default_wide(Gadget *g, int32_t row, const FldWide *wide, int
 
 extern "C" int PNfld_get_default_text(Form *form, int label, int row, int column, int size, char *buffer, int *select)
 {
+    NTV_BRANCH(form, label, ntvfld_get_default_text(n_, row, column, size, buffer, select));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (!buffer || size <= 0 || !select)
@@ -223,6 +231,7 @@ extern "C" int PNfld_get_default_text(Form *form, int label, int row, int column
 
 extern "C" int PNfld_get_default_text_length(Form *form, int label, int row, int column, int *length)
 {
+    NTV_BRANCH(form, label, ntvfld_get_default_text_length(n_, row, column, length));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (!length)
@@ -240,6 +249,7 @@ extern "C" int PNfld_get_default_text_length(Form *form, int label, int row, int
 
 extern "C" int PNfld_set_select(Form *form, int label, int row, int column, int flag)
 {
+    NTV_BRANCH(form, label, ntvfld_set_select(n_, row, flag));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (row < 0 || row >= f->row_count)
@@ -269,6 +279,7 @@ extern "C" int PNfld_set_select(Form *form, int label, int row, int column, int 
 
 extern "C" int PNfld_get_select(Form *form, int label, int row, int column, int *flag)
 {
+    NTV_BRANCH(form, label, ntvfld_get_select(n_, row, flag));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (!flag)
@@ -309,6 +320,7 @@ static int32_t fld_caret_for_width(Gadget *g, const FieldRow *row, int32_t pixel
 
 extern "C" int PNfld_set_active_row(Form *form, int label, int row, int visible)
 {
+    NTV_BRANCH(form, label, ntvfld_set_active_row(n_, row, visible));
     FLD_ACTIVE(form, label, g);
     if (fld_one_row(g) != PN_SUCCESS)
         return PN_NO_MEMORY;
@@ -367,6 +379,7 @@ static int fld_pressed(const FieldExt *f)
 
 extern "C" int PNfld_get_active_row(Form *form, int label, int *row, int *visible)
 {
+    NTV_BRANCH(form, label, ntvfld_get_active_row(n_, row, visible));
     FLD_ACTIVE(form, label, g);
     FieldExt *f = fld(g);
     if (!row || !visible)
@@ -378,6 +391,7 @@ extern "C" int PNfld_get_active_row(Form *form, int label, int *row, int *visibl
 
 extern "C" int PNfld_set_active_char(Form *form, int label, int column, int character, int visible)
 {
+    NTV_BRANCH(form, label, ntvfld_set_active_char(n_, character, visible));
     FLD_FIELD(form, label, column, g);
     if (fld_one_row(g) != PN_SUCCESS)
         return PN_NO_MEMORY;
@@ -412,6 +426,7 @@ extern "C" int PNfld_set_active_char(Form *form, int label, int column, int char
 
 extern "C" int PNfld_get_active_char(Form *form, int label, int column, int *character, int *visible)
 {
+    NTV_BRANCH(form, label, ntvfld_get_active_char(n_, character, visible));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     if (!character || !visible)
@@ -445,6 +460,7 @@ static int fld_table_active_column(Form *form, int label, int column, int positi
 extern "C" int PNfld_pos_cursor(Form *form, int label, int row, int row_pos, int column, int column_pos, int character,
                                 int char_pos)
 {
+    NTV_BRANCH(form, label, ntvfld_pos_cursor(n_, row, row_pos, character, char_pos));
     int first = PN_SUCCESS;
     int status = fld_table_active_column(form, label, column, column_pos);
     if (status != PN_SUCCESS && status != PN_WRONG_GADGET_TYPE)
@@ -478,6 +494,7 @@ extern "C" int PNfld_erase_cursor(Form *form, int label)
 
 extern "C" int PNfld_get_num_rows(Form *form, int label, int *count)
 {
+    NTV_BRANCH(form, label, ntvfld_get_num_rows(n_, count));
     FLD_ACTIVE(form, label, g);
     if (!count)
         return PN_INVALID_VALUE;
@@ -487,6 +504,7 @@ extern "C" int PNfld_get_num_rows(Form *form, int label, int *count)
 
 extern "C" int PNfld_set_num_rows(Form *form, int label, int count)
 {
+    NTV_BRANCH(form, label, ntvfld_set_num_rows(n_, count));
     FLD_ACTIVE(form, label, g);
     if (count < 0)
         return PN_INVALID_ROW;
@@ -540,6 +558,7 @@ extern "C" int PNfld_set_max_num_rows(Form *form, int label, int count)
 
 extern "C" int PNfld_get_num_vis_rows(Form *form, int label, int *count)
 {
+    NTV_BRANCH(form, label, ntvfld_get_num_vis_rows(n_, count));
     FLD_FIRST(form, label, g);
     if (!count)
         return PN_INVALID_VALUE;
@@ -624,6 +643,7 @@ extern "C" int PNfld_set_max_num_chars(Form *form, int label, int column, int co
 
 extern "C" int PNfld_get_num_vis_chars(Form *form, int label, int column, int *count)
 {
+    NTV_BRANCH(form, label, ntvfld_get_num_vis_chars(n_, count));
     FLD_FIELD(form, label, column, g);
     if (!count)
         return PN_INVALID_VALUE;
@@ -675,6 +695,7 @@ extern "C" int PNfld_set_type(Form *form, int label, int column, int type)
 
 extern "C" int PNfld_get_mode(Form *form, int label, int column, int *mode)
 {
+    NTV_BRANCH(form, label, ntvfld_get_mode(n_, column, mode));
     FLD_FIELD(form, label, column, g);
     if (!mode)
         return PN_INVALID_VALUE;
@@ -684,6 +705,7 @@ extern "C" int PNfld_get_mode(Form *form, int label, int column, int *mode)
 
 extern "C" int PNfld_set_mode(Form *form, int label, int column, int mode)
 {
+    NTV_BRANCH(form, label, ntvfld_set_mode(n_, column, mode));
     FLD_FIELD(form, label, column, g);
     if (mode < PN_MODE_FREE_EDIT || mode > PN_MODE_TAIL_EDIT)
         return PN_INVALID_VALUE;
@@ -736,11 +758,9 @@ static void fld_copy_api(FieldExt *f, int attr, uint32_t api)
             fld_copy_bit(f, attr, b.api, b.stored);
 }
 
-extern "C" int PNfld_get_attr(Form *form, int label, int column, int *attr)
+/* The API bits of field g, built from its stored word. */
+int fld_api_attr(Gadget *g)
 {
-    FLD_FIELD(form, label, column, g);
-    if (!attr)
-        return PN_INVALID_VALUE;
     FieldExt *f = fld(g);
     uint32_t a = 0;
     for (const FldBit &b : fld_plain_bits)
@@ -752,12 +772,22 @@ extern "C" int PNfld_get_attr(Form *form, int label, int column, int *attr)
                 a |= b.api;
         a |= (f->attr_word & FLD_ST_POPUP_LIST) ? (uint32_t)PN_FA_POPUP_LIST : (uint32_t)PN_FA_FIXED_LIST;
     }
-    *attr = (int)a;
+    return (int)a;
+}
+
+extern "C" int PNfld_get_attr(Form *form, int label, int column, int *attr)
+{
+    NTV_BRANCH(form, label, ntvfld_get_attr(n_, column, attr));
+    FLD_FIELD(form, label, column, g);
+    if (!attr)
+        return PN_INVALID_VALUE;
+    *attr = fld_api_attr(g);
     return PN_SUCCESS;
 }
 
 extern "C" int PNfld_set_attr(Form *form, int label, int column, int attr)
 {
+    NTV_BRANCH(form, label, ntvfld_set_attr(n_, column, attr));
     FLD_FIELD(form, label, column, g);
     FieldExt *f = fld(g);
     int status = PN_SUCCESS;
@@ -972,6 +1002,7 @@ static int fld_insert_one(Gadget *g, int row)
 
 extern "C" int PNfld_insert_blank_row(Form *form, int label, int row)
 {
+    NTV_BRANCH(form, label, ntvfld_insert_blank_row(n_, row));
     FK_GADGET(form, label, g);
     if (g->type != PN_FIELD && g->type != PN_MULTI_COL)
         return PN_WRONG_GADGET_TYPE;
@@ -1011,6 +1042,7 @@ static int fld_delete_some(Gadget *g, int first, int count)
 
 extern "C" int PNfld_delete_rows(Form *form, int label, int first, int count)
 {
+    NTV_BRANCH(form, label, ntvfld_delete_rows(n_, first, count));
     FK_GADGET(form, label, g);
     if (g->type != PN_FIELD && g->type != PN_MULTI_COL)
         return PN_WRONG_GADGET_TYPE;
@@ -1068,6 +1100,7 @@ extern "C" int PNfld_find_row_and_column(Form *form, int label, int x, int y, in
 
 extern "C" int PNfld_get_row_offset(Form *form, int label, int *top)
 {
+    NTV_BRANCH(form, label, ntvfld_get_row_offset(n_, top));
     FLD_FIRST(form, label, g);
     if (!top)
         return PN_INVALID_VALUE;

@@ -166,8 +166,8 @@ TEST_F(Copy, EveryTypeGivesAnIndependentCopy)
             PNfld_set_text(f, src, 1, 0, "changed", 0);
         ASSERT_EQ(PN_SUCCESS, PNg_delete(f, src));
         if (has_text) {
-            EXPECT_EQ(text(copy), type == PN_FIELD ? "default" : "source")
-                << "a field copy is reset to its defaults";
+            EXPECT_EQ(text(copy), type == PN_FIELD ? "default" : type == PN_NATIVE_FIELD ? "native row" : "source")
+                << "a field copy is reset to its defaults (a native field's: its row items)";
         }
         EXPECT_EQ(help(copy), "help");
         if (type == PN_FIELD) {

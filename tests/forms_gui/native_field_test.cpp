@@ -1,0 +1,636 @@
+// native_field_test.cpp - native fields on the system's own controls: made
+// from the fields of a form file in native gadget mode and by calls, the
+// PNfld_ exports checked against the controls' own messages, the edit's
+// notifications, Tab and Return with a native combo box focused, and a
+// picture of every kind.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "../forms/reader_fixtures.h"
+#include "../../forms/controls/ctl_native.h"
+
+namespace {
+
+// Field records of the sample form; the labels are the cases below.
+struct FieldDef {
+    int label;
+    int mode;
+    int visible_rows;
+    int visible_chars;
+    int32_t attr_word;          // stored bits of the form file
+    std::vector<std::pair<std::string, int>> rows;
+    std::vector<std::string> list;  // a pop-up list's rows (none: no list)
+    int y;
+    std::string font = "mono821";
+    int32_t next = 0;
+};
+
+const std::vector<FieldDef> kFields = {
+    {20, PN_MODE_FREE_EDIT, 2, 20, 0, {{"first", 0}, {"second", 0}}, {}, 10, "mono821", 21},
+    {21, PN_MODE_PICK_ONE, 3, 12, 0, {{"red", 0}, {"green", 1}, {"blue", 0}}, {}, 70, "mono821", 22},
+    {22, PN_MODE_PICK_MANY, 3, 12, 0, {{"one", 1}, {"two", 0}, {"three", 1}}, {}, 140},
+    {23, PN_MODE_VIEW_ONLY, 1, 12, 0x800, {{"", 0}}, {"north", "south", "east"}, 210, "mono821", 24},
+    {24, PN_MODE_FREE_EDIT, 1, 12, 0x800, {{"typed", 0}}, {"alpha", "beta"}, 250, "mono821", 20},
+};
+
+Bytes sample_form()
+{
+    Bytes b;
+    write_magic(b, 8);
+    FormSection8 s;
+    s.gadget_count = (int)kFields.size();
+    s.x_low = 100, s.y_low = 80, s.x_high = 499, s.y_high = 399;
+    s.orig_width = 400, s.orig_height = 320;
+    s.background = 4;
+    s.write(b);
+    for (const FieldDef &d : kFields) {
+        record78(b, PN_FIELD, d.label, [&d](Bytes &x) {
+            Body78 g;
+            g.text = "";
+            g.x_low = 10, g.y_low = d.y, g.x_high = 160, g.y_high = d.y + 20;
+            g.font_name = d.font;
+            g.next_in_sequence = d.next;
+            g.section = [&d](Bytes &t) {
+                FieldSection f;
+                f.mode = d.mode, f.visible_rows = d.visible_rows, f.visible_chars = d.visible_chars;
+                f.rows = d.rows;
+                f.attr_word = d.attr_word;
+                if (!d.list.empty()) {
+                    f.list_flag = true;
+                    f.list_type = PN_FIELD;
+                    f.list_label = -(d.label * 10);
+                    f.list_body = [&d](Bytes &l) {
+                        Body78 lb;
+                        lb.attributes = PN_NOT_DISPLAYED;
+                        lb.text = "";
+                        lb.x_low = 10, lb.y_low = d.y + 22, lb.x_high = 160, lb.y_high = d.y + 80;
+                        lb.section = [&d](Bytes &ls) {
+                            FieldSection lf;
+                            lf.mode = PN_MODE_PICK_ONE;
+                            lf.visible_rows = 3;
+                            for (const std::string &r : d.list)
+                                lf.rows.push_back({r, 0});
+                            lf.write(ls, 8);
+                        };
+                        lb.write(l);
+                    };
+                }
+                f.write(t, 8);
+            };
+            g.write(x);
+        });
+    }
+    b.i16(-1);
+    return b;
+}
+
+std::string class_of(HWND w)
+{
+    char name[32] = "";
+    GetClassNameA(w, name, sizeof name);
+    for (char *p = name; *p; p++)
+        *p = (char)tolower((unsigned char)*p);
+    return name;
+}
+
+std::string window_text(HWND w)
+{
+    char text[256] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+std::string list_item(HWND w, int i, bool combo = false)
+{
+    char text[256] = "";
+    SendMessageA(w, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+    return text;
+}
+
+class NativeField : public GuiTest {
+protected:
+    Form *f = nullptr;
+    std::string path;
+    void TearDown() override
+    {
+        PN_set_native_gadget_mode(0);
+        if (!path.empty())
+            DeleteFileA(path.c_str());
+        GuiTest::TearDown();
+    }
+    // The sample form read in native gadget mode (or not) and displayed.
+    void load(int native = 1)
+    {
+        path = write_temp_file(sample_form());
+        ASSERT_FALSE(path.empty());
+        PN_set_native_gadget_mode(native);
+        ASSERT_EQ(PN_SUCCESS, PNf_new(1, path.c_str(), nullptr, &f));
+        recorder.attach(f);
+        ASSERT_EQ(PN_SUCCESS, PNf_display(f));
+        pump();
+        recorder.calls.clear();
+    }
+    HWND control(int label) { return gadget(f, label)->window; }
+    bool focus_on(HWND w)
+    {
+        SetForegroundWindow(f->window);
+        SetFocus(w);
+        pump();
+        return GetFocus() == w || IsChild(w, GetFocus());
+    }
+};
+
+TEST_F(NativeField, TheFieldsOfAFormFileBecomeTheSystemsControlsUnderTheirLabels)
+{
+    load();
+    struct Case {
+        int label;
+        const char *cls;
+        int kind;
+        DWORD wanted, unwanted;
+        std::vector<std::string> items;  // lines, list box items or combo box items
+        std::vector<int> selected;       // list box
+        const char *text;                // combo box
+    } cases[] = {
+        {20, "edit", FK_NATIVE_EDIT, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_NOHIDESEL | WS_TABSTOP,
+         ES_READONLY | ES_PASSWORD, {"first", "second"}, {}, nullptr},
+        {21, "listbox", FK_NATIVE_LIST, LBS_NOTIFY | LBS_HASSTRINGS | LBS_DISABLENOSCROLL, LBS_MULTIPLESEL,
+         {"red", "green", "blue"}, {0, 1, 0}, nullptr},
+        {22, "listbox", FK_NATIVE_LIST, LBS_NOTIFY | LBS_MULTIPLESEL | LBS_EXTENDEDSEL, 0,
+         {"one", "two", "three"}, {1, 0, 1}, nullptr},
+        {23, "combobox", FK_NATIVE_COMBO, CBS_DROPDOWNLIST | WS_VSCROLL, 0, {"north", "south", "east"}, {}, ""},
+        {24, "combobox", FK_NATIVE_COMBO, CBS_DROPDOWN | WS_VSCROLL, CBS_SIMPLE,
+         {"alpha", "beta"}, {}, "typed"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        Gadget *g = gadget(f, k.label);
+        ASSERT_NE(nullptr, g);
+        ASSERT_EQ(PN_NATIVE_FIELD, g->type);
+        NativeExt *n = fk_ext<NativeExt>(g);
+        EXPECT_EQ(k.kind, n->kind);
+        HWND w = g->window;
+        ASSERT_TRUE(IsWindow(w));
+        EXPECT_EQ(f->window, GetParent(w));
+        EXPECT_EQ(k.cls, class_of(w));
+        EXPECT_EQ(k.label, GetDlgCtrlID(w));
+        // The system controls take their border and a combo box's scroll bar
+        // out of their own style: those bits are checked as made.
+        DWORD style = (DWORD)GetWindowLongA(w, GWL_STYLE) | (n->window_style & (WS_BORDER | WS_VSCROLL));
+        EXPECT_TRUE(n->window_style & WS_BORDER);
+        EXPECT_EQ(k.wanted, style & k.wanted);
+        EXPECT_EQ(0u, style & k.unwanted);
+        EXPECT_TRUE(IsWindowVisible(w));
+        EXPECT_EQ((LONG_PTR)g, GetWindowLongPtrA(w, GWLP_USERDATA));
+        std::vector<std::string> items;
+        if (k.kind == FK_NATIVE_EDIT) {
+            int lines = (int)SendMessageA(w, EM_GETLINECOUNT, 0, 0);
+            for (int i = 0; i < lines; i++) {
+                char line[64] = {};
+                *(WORD *)line = sizeof line - 1;
+                LRESULT n_ = SendMessageA(w, EM_GETLINE, (WPARAM)i, (LPARAM)line);
+                items.push_back(std::string(line, (size_t)n_));
+            }
+        } else {
+            bool combo = k.kind == FK_NATIVE_COMBO;
+            int count = (int)SendMessageA(w, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+            for (int i = 0; i < count; i++)
+                items.push_back(list_item(w, i, combo));
+        }
+        EXPECT_EQ(k.items, items);
+        for (size_t i = 0; i < k.selected.size(); i++)
+            EXPECT_EQ(k.selected[i], SendMessageA(w, LB_GETSEL, i, 0) > 0) << "item " << i;
+        if (k.text) {
+            EXPECT_EQ(k.text, window_text(w));
+        }
+    }
+    // The list fields went with their owners, and no other field is left.
+    for (int label : {-200, -230, -240})
+        EXPECT_EQ(nullptr, gadget(f, label));
+    int type = 0;
+    EXPECT_EQ(PN_SUCCESS, PNg_get_type(f, 21, &type));
+    EXPECT_EQ(PN_NATIVE_FIELD, type);
+}
+
+// The window style a native field's control is made with, from its field
+// attributes, mode, rows, justification and gadget attributes.
+TEST_F(NativeField, TheControlsStyleFollowsTheFieldsSettings)
+{
+    f = new_form(1, 100, 100, 300, 200);
+    ASSERT_EQ(PN_SUCCESS, PNg_new(f, PN_NATIVE_FIELD, 11));
+    Gadget *g = gadget(f, 11);
+    NativeExt *n = fk_ext<NativeExt>(g);
+    const DWORD base = WS_CHILD | WS_BORDER | WS_TABSTOP;
+    struct Case {
+        const char *what;
+        uint32_t field_attributes;
+        int mode, rows, justification;
+        uint32_t attributes;
+        int kind;
+        DWORD style;
+    } cases[] = {
+        {"one-row edit", 0, 0, 1, 0, 0, FK_NATIVE_EDIT, base | WS_VISIBLE | ES_NOHIDESEL | ES_MULTILINE},
+        {"two-row edit", 0, 4, 2, 0, 0, FK_NATIVE_EDIT,
+         base | WS_VISIBLE | ES_NOHIDESEL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL},
+        {"hidden text", PN_FA_HIDDEN_TEXT, 0, 1, 0, 0, FK_NATIVE_EDIT, base | WS_VISIBLE | ES_NOHIDESEL | ES_PASSWORD},
+        {"upper case, scrolling", 0x80000 | PN_FA_HSCROLL, 0, 1, 0, 0, FK_NATIVE_EDIT,
+         base | WS_VISIBLE | ES_NOHIDESEL | ES_MULTILINE | ES_UPPERCASE | ES_AUTOHSCROLL},
+        {"lower case, right", 0x100000, 0, 1, 1, 0, FK_NATIVE_EDIT,
+         base | WS_VISIBLE | ES_NOHIDESEL | ES_MULTILINE | ES_LOWERCASE | ES_RIGHT},
+        {"view only, centred", 0, 1, 1, 2, 0, FK_NATIVE_EDIT,
+         base | WS_VISIBLE | ES_NOHIDESEL | ES_MULTILINE | ES_READONLY | ES_CENTER},
+        {"hidden and disabled, scroll bars shown", PN_FA_SHOW_HSCROLL | PN_FA_SHOW_VSCROLL, 0, 1, 0,
+         PN_NOT_DISPLAYED | PN_NOT_ENABLED, FK_NATIVE_EDIT,
+         base | WS_DISABLED | WS_HSCROLL | WS_VSCROLL | ES_NOHIDESEL | ES_MULTILINE},
+        {"pick one", 0, 2, 3, 0, 0, FK_NATIVE_LIST, base | WS_VISIBLE | LBS_NOTIFY | LBS_HASSTRINGS | LBS_DISABLENOSCROLL},
+        {"pick many", 0, 3, 3, 0, 0, FK_NATIVE_LIST,
+         base | WS_VISIBLE | LBS_NOTIFY | LBS_HASSTRINGS | LBS_DISABLENOSCROLL | LBS_MULTIPLESEL | LBS_EXTENDEDSEL},
+        {"fixed list", PN_FA_FIXED_LIST, 0, 3, 0, 0, FK_NATIVE_COMBO, base | WS_VISIBLE | WS_VSCROLL | CBS_SIMPLE},
+        {"pop-up list, editing, scrolling", PN_FA_POPUP_LIST | PN_FA_HSCROLL, 4, 1, 0, 0, FK_NATIVE_COMBO,
+         base | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL},
+        {"pop-up list, pick many", PN_FA_POPUP_LIST, 3, 1, 0, 0, FK_NATIVE_COMBO,
+         base | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        n->field_attributes = k.field_attributes;
+        n->mode = (int16_t)k.mode;
+        n->rows = k.rows;
+        g->justification = (uint8_t)k.justification;
+        g->attributes = k.attributes;
+        int16_t kind = -1;
+        EXPECT_EQ(k.style, (DWORD)ntv_style(g, &kind));
+        EXPECT_EQ(k.kind, kind);
+        // The control made at activation is of that class and style.
+        ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 11));
+        EXPECT_EQ(k.kind, n->kind);
+        EXPECT_EQ(k.style, (DWORD)n->window_style);
+        const char *classes[] = {"edit", "listbox", "combobox"};
+        EXPECT_EQ(classes[k.kind], class_of(g->window));
+        EXPECT_EQ(!(k.attributes & PN_NOT_DISPLAYED), (GetWindowLongA(g->window, GWL_STYLE) & WS_VISIBLE) != 0);
+        EXPECT_EQ(!(k.attributes & PN_NOT_ENABLED), IsWindowEnabled(g->window) != 0);
+    }
+}
+
+TEST_F(NativeField, WithoutNativeModeTheSameFileGivesFields)
+{
+    load(0);
+    for (const FieldDef &d : kFields)
+        EXPECT_EQ(PN_FIELD, gadget(f, d.label)->type) << d.label;
+}
+
+TEST_F(NativeField, AMonoFontSizesTheEditByItsVisibleCharacters)
+{
+    load();
+    HWND w = control(20);
+    HDC dc = GetDC(w);
+    HGDIOBJ old = SelectObject(dc, gadget(f, 20)->font);
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(20 * tm.tmAveCharWidth + 8, r.right - r.left);
+    EXPECT_EQ(2 * (tm.tmHeight + tm.tmExternalLeading) + 8, r.bottom - r.top);
+    // Remade (activated again) it keeps its size, and with a shown
+    // vertical scroll bar it is 17 pixels wider.
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 20));
+    GetWindowRect(control(20), &r);
+    EXPECT_EQ(20 * tm.tmAveCharWidth + 8, r.right - r.left);
+    EXPECT_EQ("first\r\nsecond", window_text(control(20))) << "the text is carried into the new control";
+    fk_ext<NativeExt>(gadget(f, 20))->field_attributes |= PN_FA_SHOW_VSCROLL;
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 20));
+    GetWindowRect(control(20), &r);
+    EXPECT_EQ(20 * tm.tmAveCharWidth + 8 + 17, r.right - r.left);
+    EXPECT_TRUE(GetWindowLongA(control(20), GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(NativeField, ABareNativeFieldIsAnEditAndPNntvfldReadsAndWritesIt)
+{
+    f = new_form(1, 100, 100, 300, 200);
+    ASSERT_EQ(PN_SUCCESS, PNg_new(f, PN_NATIVE_FIELD, 11));
+    HWND w = control(11);
+    ASSERT_TRUE(IsWindow(w));
+    EXPECT_EQ("edit", class_of(w));
+    DWORD want = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_WANTRETURN | ES_NOHIDESEL | ES_AUTOHSCROLL |
+                 ES_AUTOVSCROLL | ES_MULTILINE;
+    DWORD made = fk_ext<NativeExt>(gadget(f, 11))->window_style;
+    EXPECT_EQ(want, made & want);
+    EXPECT_EQ(want & ~WS_BORDER, (DWORD)GetWindowLongA(w, GWL_STYLE) & want & ~WS_BORDER);
+    ASSERT_EQ(PN_SUCCESS, PNntvfld_set_text(f, 11, "hello\r\nworld"));
+    int length = 0;
+    ASSERT_EQ(PN_SUCCESS, PNntvfld_get_text_length(f, 11, &length));
+    EXPECT_EQ(13, length);
+    char text[8];
+    ASSERT_EQ(PN_SUCCESS, PNntvfld_get_text(f, 11, sizeof text, text));
+    EXPECT_STREQ("hello\r\n", text) << "cut to the buffer";
+    // PNg_set_text and PNg_get_text work on the active row.
+    ASSERT_EQ(PN_SUCCESS, PNg_set_text(f, 11, "HELLO"));
+    EXPECT_EQ("HELLO\r\nworld", window_text(w));
+    // Errors.
+    EXPECT_EQ(PN_NO_SUCH_GADGET, PNntvfld_set_text(f, 99, "x"));
+    EXPECT_EQ(PN_NO_SUCH_GADGET, PNntvfld_get_text_length(f, 99, &length));
+    add(f, PN_SLIDER, 12, 0, 0, 10, 10);
+    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNntvfld_get_text(f, 12, sizeof text, text));
+    EXPECT_EQ(PN_INVALID_FORM, PNntvfld_set_text(nullptr, 11, "x"));
+    // Set to pick mode with default rows and activated, it becomes a list box
+    // filled from them.
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_mode(f, 11, 0, PN_MODE_PICK_MANY));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_default_text(f, 11, 0, 0, "a", 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_default_text(f, 11, 2, 0, "c", 1));
+    fk_ext<NativeExt>(gadget(f, 11))->rows = 3;
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 11));
+    w = control(11);
+    EXPECT_EQ("listbox", class_of(w));
+    ASSERT_EQ(3, SendMessageA(w, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ("a", list_item(w, 0));
+    EXPECT_EQ("", list_item(w, 1));
+    EXPECT_EQ("c", list_item(w, 2));
+    EXPECT_GT(SendMessageA(w, LB_GETSEL, 2, 0), 0);
+    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNntvfld_set_text(f, 11, "x")) << "only the edit kind";
+}
+
+// The exports' native branches, row by row, against the controls' messages.
+TEST_F(NativeField, TheFieldExportsActOnTheControl)
+{
+    load();
+    HWND edit = control(20), list = control(21), many = control(22), combo = control(24);
+    char text[64];
+    int sel = 0, vis = 0, n = 0;
+
+    // Texts: replacing a row past the end adds empty ones up to it.
+    struct TextCase {
+        int label;
+        int row;
+        const char *text;
+        std::vector<std::string> rows;  // every row read back by PNfld_get_text
+    } texts[] = {
+        {20, 3, "fourth", {"first", "second", "", "fourth"}},
+        {20, 0, "FIRST", {"FIRST", "second", "", "fourth"}},
+        {21, 4, "violet", {"red", "green", "blue", "", "violet"}},
+        {24, 0, "chosen", {"chosen"}},
+    };
+    for (const TextCase &k : texts) {
+        SCOPED_TRACE(k.label);
+        ASSERT_EQ(PN_SUCCESS, PNfld_set_text(f, k.label, k.row, 0, k.text, 0));
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_num_rows(f, k.label, &n));
+        ASSERT_EQ((int)k.rows.size(), n);
+        for (int i = 0; i < n; i++) {
+            ASSERT_EQ(PN_SUCCESS, PNfld_get_text(f, k.label, i, 0, sizeof text, text, &sel, &vis));
+            EXPECT_EQ(k.rows[i], text) << "row " << i;
+            ASSERT_EQ(PN_SUCCESS, PNfld_get_text_length(f, k.label, i, 0, &n));
+            EXPECT_EQ((int)k.rows[i].size() + 1, n);
+            ASSERT_EQ(PN_SUCCESS, PNfld_get_num_rows(f, k.label, &n));
+        }
+        EXPECT_EQ(PN_INVALID_ROW, PNfld_get_text(f, k.label, n, 0, sizeof text, text, &sel, &vis));
+        EXPECT_EQ(-1, sel);
+        EXPECT_EQ(PN_INVALID_ROW, PNfld_set_text(f, k.label, -1, 0, "x", 0));
+    }
+    EXPECT_EQ("FIRST\r\nsecond\r\n\r\nfourth", window_text(edit));
+    EXPECT_EQ(5, SendMessageA(list, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ("violet", list_item(list, 4));
+    EXPECT_EQ("chosen", window_text(combo));
+    EXPECT_EQ(PN_INVALID_ROW, PNfld_set_text(f, 24, 1, 0, "x", 0)) << "a combo box has one text";
+
+    // Numbers: "%lG" in, "%le" out.
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_value(f, 21, 1, 0, 3.7, 0));
+    EXPECT_EQ("3.7", list_item(list, 1));
+    double v = -1;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_value(f, 21, 1, 0, &v, &sel, &vis));
+    EXPECT_DOUBLE_EQ(3.7, v);
+    v = 42;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_value(f, 21, 0, 0, &v, &sel, &vis));
+    EXPECT_DOUBLE_EQ(42, v) << "a text that is no number leaves the value";
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_value(f, 21, 3, 0, &v, &sel, &vis));
+    EXPECT_DOUBLE_EQ(0, v) << "an empty row is 0";
+
+    // Selection: the list box's own.
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_select(f, 21, 2, 0, 1));
+    EXPECT_EQ(2, SendMessageA(list, LB_GETCURSEL, 0, 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_select(f, 21, 1, 0, &sel));
+    EXPECT_EQ(0, sel) << "single select: the old row lost it";
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_select(f, 22, 1, 0, 1));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_select(f, 22, 0, 0, 0));
+    for (int i = 0; i < 3; i++) {
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_select(f, 22, i, 0, &sel));
+        EXPECT_EQ(i != 0, sel != 0) << "row " << i;
+        EXPECT_EQ(i != 0, SendMessageA(many, LB_GETSEL, i, 0) > 0) << "row " << i;
+    }
+    EXPECT_EQ(PN_INVALID_ROW, PNfld_set_select(f, 22, 3, 0, 1));
+    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNfld_set_select(f, 20, 0, 0, 1)) << "an edit has no selection";
+
+    // Active row and caret.
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_active_row(f, 20, 3, 1));
+    EXPECT_EQ(3, SendMessageA(edit, EM_LINEFROMCHAR, (WPARAM)-1, 0));
+    EXPECT_EQ(2, SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0)) << "the row at visible position 1";
+    int row = -1;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_active_row(f, 20, &row, &vis));
+    EXPECT_EQ(3, row);
+    EXPECT_EQ(1, vis);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_active_char(f, 20, 0, 3, 0));
+    DWORD from = 0, to = 0;
+    SendMessageA(edit, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+    EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, 3, 0) + 3, (LRESULT)to);
+    int ch = -1;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_active_char(f, 20, 0, &ch, &vis));
+    EXPECT_EQ(3, ch);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_active_row(f, 21, 4, 2));
+    EXPECT_EQ(2, SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+    EXPECT_EQ(2, SendMessageA(list, LB_GETCURSEL, 0, 0)) << "the selection stays";
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_active_row(f, 21, &row, &vis));
+    EXPECT_EQ(4, row);
+    EXPECT_EQ(2, vis);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_active_row(f, 22, 2, 0));
+    EXPECT_EQ(2, SendMessageA(many, LB_GETCARETINDEX, 0, 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_row_offset(f, 21, &n));
+    EXPECT_EQ(2, n);
+    EXPECT_EQ(PN_INVALID_ROW, PNfld_set_active_row(f, 21, 5, 0));
+
+    // Rows added and removed.
+    ASSERT_EQ(PN_SUCCESS, PNfld_insert_blank_row(f, 21, 1));
+    EXPECT_EQ("", list_item(list, 1));
+    EXPECT_EQ("3.7", list_item(list, 2));
+    ASSERT_EQ(PN_SUCCESS, PNfld_delete_rows(f, 21, 0, 2));
+    EXPECT_EQ("3.7", list_item(list, 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 21, 2));
+    EXPECT_EQ(2, SendMessageA(list, LB_GETCOUNT, 0, 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_insert_blank_row(f, 20, 0));
+    EXPECT_EQ("\r\nFIRST\r\nsecond\r\n\r\nfourth", window_text(edit));
+    ASSERT_EQ(PN_SUCCESS, PNfld_delete_rows(f, 20, 1, 2));
+    EXPECT_EQ("\r\n\r\nfourth", window_text(edit));
+    ASSERT_EQ(PN_SUCCESS, PNfld_delete_rows(f, 20, 2, 10)) << "a range past the end stops there";
+    EXPECT_EQ("\r\n", window_text(edit));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 20, 4));
+    EXPECT_EQ(4, SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 20, 4)) << "the same count again";
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 20, 0));
+    EXPECT_EQ("", window_text(edit));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 20, 0)) << "an empty edit has no rows";
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_rows(f, 20, 4));
+    EXPECT_EQ(PN_INVALID_ROW, PNfld_delete_rows(f, 20, 4, 1));
+    EXPECT_EQ(PN_INVALID_ROW, PNfld_insert_blank_row(f, 21, 2));
+    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNfld_insert_blank_row(f, 24, 0));
+
+    // Mode, attributes and default texts refuse another column; the rest
+    // ignore it.
+    EXPECT_EQ(PN_INVALID_COLUMN, PNfld_set_mode(f, 20, 1, PN_MODE_VIEW_ONLY));
+    EXPECT_EQ(PN_INVALID_COLUMN, PNfld_set_attr(f, 20, 1, 0));
+    EXPECT_EQ(PN_INVALID_COLUMN, PNfld_set_default_text(f, 20, 0, 1, "x", 0));
+    EXPECT_EQ(PN_SUCCESS, PNfld_get_text(f, 21, 0, 5, sizeof text, text, &sel, &vis));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_mode(f, 20, 0, PN_MODE_VIEW_ONLY));
+    EXPECT_TRUE(GetWindowLongA(edit, GWL_STYLE) & ES_READONLY);
+    int mode = -1;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_mode(f, 20, 0, &mode));
+    EXPECT_EQ(PN_MODE_VIEW_ONLY, mode);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_attr(f, 20, 0, (int)(0x80000u | PN_FA_ROW_NOTIFY)));
+    int attr = 0;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_attr(f, 20, 0, &attr));
+    EXPECT_EQ((int)(0x80000u | PN_FA_ROW_NOTIFY), attr) << "kept as given";
+    EXPECT_EQ(PN_INVALID_FORM, PNfld_set_attr(nullptr, 20, 0, 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_default_text(f, 20, 5, 0, "six", 1));
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_default_text(f, 20, 5, 0, sizeof text, text, &sel));
+    EXPECT_STREQ("six", text);
+    EXPECT_EQ(1, sel);
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_default_text(f, 20, 0, 0, sizeof text, text, &sel));
+    EXPECT_STREQ("first", text) << "the file's rows are the default rows";
+    EXPECT_EQ(PN_INVALID_ROW, PNfld_get_default_text(f, 20, 6, 0, sizeof text, text, &sel));
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_num_vis_rows(f, 21, &n));
+    EXPECT_EQ(3, n);
+
+    // The exports that only address fields refuse a native one.
+    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNfld_get_type(f, 20, 0, &n));
+    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNfld_set_max_num_rows(f, 20, 3));
+    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNfld_set_format_string(f, 20, 0, "%g"));
+}
+
+// What the user types is what PNntvfld_get_text reads; leaving the edit
+// notifies with the active row; a row change notifies with row notification.
+TEST_F(NativeField, TheEditNotifiesOnLeavingAndOnRowChanges)
+{
+    load();
+    HWND edit = control(20);
+    SetWindowTextA(edit, "");
+    PNg_set_attr(f, 20, PN_INITIAL_NOTIFY);
+    if (!focus_on(edit))
+        GTEST_SKIP() << "this window system gives no focus to the form";
+    EXPECT_CALLS({{"record", 1, 20, 0}, {"initial", 1, 20, 0}});
+    chars(edit, "ab");
+    pump();
+    key(edit, VK_RETURN);
+    pump();
+    chars(edit, "cd");
+    pump();
+    char text[32];
+    ASSERT_EQ(PN_SUCCESS, PNntvfld_get_text(f, 20, sizeof text, text));
+    EXPECT_STREQ("ab\r\ncd", text);
+    recorder.calls.clear();
+    // With row notification, Up gives the old line; Return gives the row.
+    fk_ext<NativeExt>(gadget(f, 20))->field_attributes |= PN_FA_ROW_NOTIFY;
+    key(edit, VK_UP);
+    pump();
+    EXPECT_CALLS({{"record", 1, 20, 1}, {"notify", 1, 20, 1}});
+    int row = -1, vis = 0;
+    PNfld_get_active_row(f, 20, &row, &vis);
+    EXPECT_EQ(0, row);
+    recorder.calls.clear();
+    SetFocus(f->window);
+    pump();
+    EXPECT_CALLS({{"record", 1, 20, 0}, {"notify", 1, 20, 0}});
+    DWORD from = 1, to = 1;
+    SendMessageA(edit, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+    EXPECT_EQ(0u, to) << "the selection is cleared on leaving";
+}
+
+// Tab and Return from a native combo box go through PN_process_event.
+TEST_F(NativeField, TabAndReturnInAFocusedComboBox)
+{
+    load();
+    HWND combo = control(24);
+    if (!focus_on(combo))
+        GTEST_SKIP() << "this window system gives no focus to the form";
+    EXPECT_EQ(combo, fk_events.focused_combo);
+    HWND typed_in = GetWindow(combo, GW_CHILD);
+    ASSERT_TRUE(typed_in);
+    key(typed_in, VK_TAB);
+    pump();
+    EXPECT_EQ(control(20), GetFocus()) << "Tab moves along the sequence (24 to 20)";
+    key(control(20), VK_TAB);
+    pump();
+    EXPECT_EQ(control(21), GetFocus()) << "the edit hands its Tab to the form window (20 to 21)";
+    EXPECT_EQ("first\r\nsecond", window_text(control(20))) << "and takes no tab character";
+    key(control(21), VK_TAB);
+    pump();
+    EXPECT_EQ(control(22), GetFocus()) << "so does the list box (21 to 22)";
+    {
+        ASSERT_TRUE(focus_on(combo));
+        ShiftDown shift;
+        key(typed_in, VK_TAB);
+        pump();
+    }
+    EXPECT_EQ(control(23), GetFocus()) << "Shift+Tab moves back (23 is before 24)";
+    ASSERT_TRUE(focus_on(combo));
+    recorder.calls.clear();
+    SetWindowTextA(combo, "kept");
+    key(typed_in, VK_RETURN);
+    pump();
+    EXPECT_CALLS({{"record", 1, 24, 0}, {"notify", 1, 24, 0}});
+    EXPECT_EQ(f->window, GetFocus()) << "Return leaves for the form window";
+    EXPECT_EQ("kept", window_text(combo));
+    // The drop-down list (23) takes Tab the same way.
+    ASSERT_TRUE(focus_on(control(23)));
+    key(control(23), VK_TAB);
+    pump();
+    EXPECT_TRUE(GetFocus() == combo || IsChild(combo, GetFocus())) << "23 is followed by 24";
+}
+
+// Deleting the form from the notification of a leaving edit.
+TEST_F(NativeField, ANotificationThatDeletesTheFormEndsTheEditsWork)
+{
+    load();
+    HWND edit = control(20);
+    if (!focus_on(edit))
+        GTEST_SKIP() << "this window system gives no focus to the form";
+    recorder.hook = [this](const AppCall &c) {
+        if (c.routine == "notify" && f) {
+            Form *gone = f;
+            f = nullptr;
+            PNf_delete(gone);
+        }
+    };
+    SetFocus(nullptr);
+    pump();
+    recorder.hook = nullptr;
+    EXPECT_EQ(nullptr, f);
+    EXPECT_FALSE(IsWindow(edit));
+}
+
+TEST_F(NativeField, APictureOfEveryKind)
+{
+    load();
+    PNfld_set_select(f, 22, 1, 0, 1);
+    pump();
+    Capture c = capture_client(f->window);
+    ASSERT_FALSE(c.empty());
+    RECT r;
+    GetWindowRect(control(21), &r);
+    MapWindowPoints(HWND_DESKTOP, f->window, (POINT *)&r, 2);
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF, c.at(r.right - 6, r.top + (r.bottom - r.top) / 2) & 0xFFFFFF)
+        << "the selected middle item of the list box";
+    char folder[MAX_PATH] = "";
+    bool keep = GetEnvironmentVariableA("FK_GUI_PICTURES", folder, sizeof folder) > 0;
+    if (!keep)
+        GetTempPathA(sizeof folder, folder);
+    char name[MAX_PATH + 64];
+    std::snprintf(name, sizeof name, "%s\\forms_native_fields_%lu.png", folder, GetCurrentProcessId());
+    std::string error;
+    EXPECT_TRUE(c.write_png(name, &error)) << error;
+    if (keep)
+        std::printf("picture of the form: %s\n", name);
+    else
+        DeleteFileA(name);
+}
+
+} // namespace

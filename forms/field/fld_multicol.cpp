@@ -119,7 +119,27 @@ static int mcf_hide_column(Gadget *g, Gadget *c)
     return fk_gadget_again(&ref) != NULL;
 }
 
+static void mcf_place_columns(Gadget *g);
+
+/* Hiding a focused column's window moves the focus: that move is the
+   library's own (no leave notification), and a column still in view gets
+   the focus back. */
 void mcf_layout(Gadget *g)
+{
+    HWND focus = GetFocus();
+    uint32_t held = mcf(g)->attr_word & MCF_AT_MOVING_FOCUS;
+    mcf(g)->attr_word |= MCF_AT_MOVING_FOCUS;
+    FkGadgetRef ref = fk_gadget_ref(g);
+    mcf_place_columns(g);
+    if (!(g = fk_gadget_again(&ref)))
+        return;
+    if (focus && GetFocus() != focus && IsWindow(focus) && IsWindowVisible(focus) && GetParent(focus) == g->window)
+        SetFocus(focus);
+    if ((g = fk_gadget_again(&ref)) != NULL)
+        mcf(g)->attr_word = (mcf(g)->attr_word & ~MCF_AT_MOVING_FOCUS) | held;
+}
+
+static void mcf_place_columns(Gadget *g)
 {
     MultiColExt *m = mcf(g);
     FkGadgetRef ref = fk_gadget_ref(g);

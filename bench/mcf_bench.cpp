@@ -2,7 +2,9 @@
 // through PNfld_set_text and scrolled from top to bottom a page at a time,
 // painting each page, against the system list view (LVS_REPORT, filled with
 // LVM_INSERTITEM and LVM_SETITEMTEXT, scrolled with WM_VSCROLL SB_PAGEDOWN)
-// with the same cells in the same run.  Prints the figures; not a test.
+// with the same cells in the same run.  Both are filled before they are
+// shown (a shown control paints at every cell); the scroll paints every
+// page.  Prints the figures; not a test.
 //   mcf_bench [rows]        (default 100000)
 #include <windows.h>
 #include <commctrl.h>
@@ -73,8 +75,6 @@ static Figures table_run(const std::vector<std::string> &t, int rows)
         PNfld_set_num_vis_chars(form, TABLE, c, 9);
     PNfld_set_num_vis_rows(form, TABLE, PAGE_ROWS);
     PNmcf_set_num_vis_cols(form, TABLE, COLUMNS);
-    PNf_display(form);
-    drain();
     double start = now_ms();
     for (int r = 0; r < rows; r++)
         for (int c = 0; c < COLUMNS; c++)
@@ -82,8 +82,9 @@ static Figures table_run(const std::vector<std::string> &t, int rows)
                 fprintf(stderr, "PNfld_set_text failed at row %d column %d\n", r, c);
                 return fig;
             }
-    drain();
     fig.fill = now_ms() - start;
+    PNf_display(form);
+    drain();
     void *window = nullptr;
     PNf_get_window(form, &window);
     start = now_ms();
@@ -102,7 +103,7 @@ static Figures list_view_run(const std::vector<std::string> &t, int rows)
     Figures fig = {-1, -1, 0};
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
-    HWND lv = CreateWindowExA(0, WC_LISTVIEWA, "", WS_POPUP | WS_VISIBLE | LVS_REPORT, 0, 0, 700, 400, NULL, NULL,
+    HWND lv = CreateWindowExA(0, WC_LISTVIEWA, "", WS_POPUP | LVS_REPORT, 0, 0, 700, 400, NULL, NULL,
                               GetModuleHandleA(NULL), NULL);
     if (!lv)
         return fig;
@@ -133,8 +134,10 @@ static Figures list_view_run(const std::vector<std::string> &t, int rows)
             SendMessageA(lv, LVM_SETITEMTEXTA, (WPARAM)r, (LPARAM)&sub);
         }
     }
-    drain();
     fig.fill = now_ms() - start;
+    ShowWindow(lv, SW_SHOWNA);
+    UpdateWindow(lv);
+    drain();
     start = now_ms();
     int last = -1;
     for (;;) {

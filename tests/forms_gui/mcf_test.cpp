@@ -444,4 +444,89 @@ TEST_F(McfTest, PictureOfATable)
         DeleteFileA(name);
 }
 
+// Row selection across columns: the row select control's pick, and with
+// bit 0x40 a press in one pick-mode column, select the row in every
+// pick-mode column; single-select columns let go of their old row.
+TEST_F(McfTest, RowPicksReachEveryPickColumn)
+{
+    make(TABLE, 10, 3, 6, 3);
+    fill(TABLE, 6);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_mode(f, TABLE, 0, PN_MODE_PICK_ONE));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_mode(f, TABLE, 1, PN_MODE_PICK_MANY));
+    show();
+    auto selected = [&](int row) {
+        std::vector<int> out;
+        for (int c = 0; c < 3; c++)
+            out.push_back(fld(column(c))->rows[row].select_flag & 1);
+        return out;
+    };
+    mcf_row_select_pick(table(), 2, 0);
+    EXPECT_EQ((std::vector<int>{1, 1, 0}), selected(2)) << "the tail-edit column picks nothing";
+    mcf_row_select_pick(table(), 4, 0);
+    EXPECT_EQ((std::vector<int>{0, 1, 0}), selected(2)) << "pick one lets go of row 2";
+    EXPECT_EQ((std::vector<int>{1, 1, 0}), selected(4));
+    mcf_row_select_pick(table(), 4, 1);
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), selected(4)) << "a toggle deselects";
+    EXPECT_EQ(0u, ext()->attr_word & MCF_AT_ROW_SELECTION) << "the bit is only held while it works";
+
+    // A press on row 1 of the pick-many column, with and without 0x40.
+    struct Case {
+        const char *name;
+        int bits;
+        std::vector<int> want;
+    } cases[] = {
+        {"alone without 0x40", MCF_AT_VSCROLL | MCF_AT_SHOW_VSCROLL, {0, 1, 0}},
+        {"in every pick column with 0x40", MCF_AT_VSCROLL | MCF_AT_SHOW_VSCROLL | MCF_AT_ROW_SELECTION, {1, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        for (int col = 0; col < 3; col++)
+            fld(column(col))->rows[1].select_flag = 0;
+        ASSERT_EQ(PN_SUCCESS, PNmcf_set_attr(f, TABLE, c.bits));
+        click(column(1)->window, 5, 1 + rh + rh / 2);
+        pump();
+        EXPECT_EQ(c.want, selected(1)) << c.name;
+    }
+}
+
+// A table saved and read back is shown from its file: its columns are in
+// its window, laid out as they were.
+TEST_F(McfTest, TableFromAFile)
+{
+    make(TABLE, 10, 4, 6, 2);
+    fill(TABLE, 3);
+    char dir[MAX_PATH], path[MAX_PATH + 64];
+    GetTempPathA(sizeof dir, dir);
+    std::snprintf(path, sizeof path, "%smcf_table_%lu.frm", dir, GetCurrentProcessId());
+    ASSERT_EQ(PN_SUCCESS, PNf_save(f, path));
+    Form *g2 = nullptr;
+    ASSERT_EQ(PN_SUCCESS, PNf_new(2, path, nullptr, &g2));
+    DeleteFileA(path);
+    ASSERT_EQ(PN_SUCCESS, PNf_display(g2));
+    pump();
+    Gadget *t = fk_find_gadget(g2, TABLE);
+    ASSERT_NE(nullptr, t);
+    MultiColExt *m = mcf(t);
+    EXPECT_EQ(4, m->column_count);
+    std::vector<int> view;
+    for (int i = 0; i < m->column_count; i++) {
+        Gadget *c = fld_column(t, i);
+        EXPECT_EQ(t->window, GetParent(c->window)) << i;
+        if (c->displayed_now && IsWindowVisible(c->window))
+            view.push_back(i);
+    }
+    EXPECT_EQ((std::vector<int>{0, 1}), view);
+    char text[32];
+    int sel = 0, vis = 0;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_text(g2, TABLE, 2, 3, sizeof text, text, &sel, &vis));
+    EXPECT_STREQ("r2c3", text);
+    ASSERT_EQ(PN_SUCCESS, PNmcf_set_active_col(g2, TABLE, 3, 1));
+    pump();
+    view.clear();
+    for (int i = 0; i < m->column_count; i++)
+        if (fld_column(t, i)->displayed_now && IsWindowVisible(fld_column(t, i)->window))
+            view.push_back(i);
+    EXPECT_EQ((std::vector<int>{2, 3}), view);
+    PNf_delete(g2);
+}
+
 } // namespace

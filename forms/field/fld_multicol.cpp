@@ -183,6 +183,14 @@ static void mcf_place_columns(Gadget *g)
 static void mcf_scroll_set(Gadget *bar, double view, double high, double value)
 {
     ScrollExt *s = fk_ext<ScrollExt>(bar);
+    if (value > high)
+        value = high;
+    if (value < 0)
+        value = 0;
+    /* Every column reports its moves here: an unchanged bar is not drawn
+       again. */
+    if (s->view == view && s->v.low_value == 0 && s->v.high_value == high && bar->value == value)
+        return;
     /* Set to -1 first so that the new value is drawn. */
     bar->value = -1.0;
     s->view = view;

@@ -515,8 +515,10 @@ static void fldw_caret_to(Gadget *g, int x, int y)
     if (table) {
         MultiColExt *m = fk_ext<MultiColExt>(table);
         for (int i = 0; i < m->column_count; i++)
-            if (fld_column(table, i) == g)
+            if (fld_column(table, i) == g && m->active_column != i) {
+                m->previous_active_column = m->active_column;
                 m->active_column = i;
+            }
     }
     f->active_row = fldw_row_at(g, y);
     f->active_char = fldw_char_at(g, f->active_row, x);

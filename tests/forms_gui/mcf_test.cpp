@@ -529,4 +529,38 @@ TEST_F(McfTest, TableFromAFile)
     PNf_delete(g2);
 }
 
+// The generic operations reach the columns and the table's bars: erase
+// hides them all, display brings back the view's columns only, disable
+// reaches every column and both bars.
+TEST_F(McfTest, GenericOperationsReachColumnsAndBars)
+{
+    make(TABLE, 10, 5, 6, 2);
+    show();
+    ASSERT_EQ(PN_SUCCESS, PNmcf_set_active_col(f, TABLE, 3, 0));
+    pump();
+    ASSERT_EQ(PN_SUCCESS, PNg_erase(f, TABLE));
+    pump();
+    EXPECT_TRUE(shown().empty());
+    EXPECT_FALSE(IsWindowVisible(table()->window));
+    EXPECT_FALSE(IsWindowVisible(ext()->vscroll->window));
+    EXPECT_FALSE(IsWindowVisible(ext()->hscroll->window));
+    ASSERT_EQ(PN_SUCCESS, PNg_display(f, TABLE));
+    pump();
+    EXPECT_EQ((std::vector<int>{3, 4}), shown()) << "the view is kept";
+    EXPECT_TRUE(IsWindowVisible(ext()->vscroll->window));
+    EXPECT_TRUE(IsWindowVisible(ext()->hscroll->window));
+    ASSERT_EQ(PN_SUCCESS, PNg_disable(f, TABLE));
+    for (int i = 0; i < 5; i++)
+        EXPECT_TRUE(column(i)->attributes & PN_NOT_ENABLED) << i;
+    EXPECT_TRUE(ext()->vscroll->attributes & PN_NOT_ENABLED);
+    EXPECT_TRUE(ext()->hscroll->attributes & PN_NOT_ENABLED);
+    ASSERT_EQ(PN_SUCCESS, PNg_enable(f, TABLE));
+    EXPECT_FALSE(column(0)->attributes & PN_NOT_ENABLED);
+    EXPECT_FALSE(ext()->hscroll->attributes & PN_NOT_ENABLED);
+    // Deleting the table takes its columns and bars with it.
+    int32_t first_label = column(0)->label;
+    ASSERT_EQ(PN_SUCCESS, PNg_delete(f, TABLE));
+    EXPECT_EQ(nullptr, fk_find_gadget(f, first_label));
+}
+
 } // namespace

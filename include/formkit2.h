@@ -6272,6 +6272,382 @@ PN_API int PNntvfld_get_text(Form *form, int label, int size, char *buffer);
 /** @} */
 
 
+/** @defgroup multicol Multi-column fields
+ * Tables (PN_MULTI_COL) of column fields that scroll their rows together.
+ * Every export takes (form, label) first; the field exports reach a column
+ * by its index. Columns are counted from 0.
+ * @{ */
+
+/**
+ * Reads the column count of a multi-column field.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[out] count the number of columns
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out pointer is NULL.
+ */
+PN_API int PNmcf_get_num_cols(Form *form, int label, int *count);
+
+/**
+ * Sets the column count: columns past it are deleted, new empty tail-edit columns are added; the columns are laid out again.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] count the new count (below 0: 0)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_NO_MEMORY Memory ran out (the columns made so far stay).
+ */
+PN_API int PNmcf_set_num_cols(Form *form, int label, int count);
+
+/**
+ * Reads how many columns are shown side by side.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[out] count the visible columns
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out pointer is NULL.
+ */
+PN_API int PNmcf_get_num_vis_cols(Form *form, int label, int *count);
+
+/**
+ * Sets the visible columns; the table's width follows from them and the columns are laid out again.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] count the visible columns (1 when 0 or below)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ */
+PN_API int PNmcf_set_num_vis_cols(Form *form, int label, int count);
+
+/**
+ * Reads the active column and its position from the first visible column (the first visible column and 0 when the active column is out of view).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[out] column the column
+ * @param[out] position its position in the view
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out pointer is NULL.
+ */
+PN_API int PNmcf_get_active_col(Form *form, int label, int *column, int *position);
+
+/**
+ * Makes column the active one, shown at position in the view; a linked table follows a change of the first visible column.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] column the column (0-based)
+ * @param[in] position its place in the view (0: leftmost)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE column or position is outside 0 to the column count - 1.
+ */
+PN_API int PNmcf_set_active_col(Form *form, int label, int column, int position);
+
+/**
+ * Reads the horizontal view.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[out] first the first visible column
+ * @param[out] visible the visible columns
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out pointer is NULL.
+ */
+PN_API int PNmcf_get_view_data(Form *form, int label, int *first, int *visible);
+
+/**
+ * Reads a column's size in pixels.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] column the column
+ * @param[out] width its width
+ * @param[out] height its height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out pointer is NULL.
+ * @retval PN_INVALID_COLUMN No such column.
+ */
+PN_API int PNmcf_get_col_size(Form *form, int label, int column, int *width, int *height);
+
+/**
+ * Sets a column's size in pixels and its visible rows and characters from it; nothing is moved or repainted.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] column the column
+ * @param[in] width the width
+ * @param[in] height the height
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN No such column.
+ */
+PN_API int PNmcf_set_col_size(Form *form, int label, int column, int width, int height);
+
+/**
+ * Reads a column's justification.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] column the column
+ * @param[out] value 0 left, 1 right, 2 centre
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out pointer is NULL.
+ * @retval PN_INVALID_COLUMN No such column.
+ */
+PN_API int PNmcf_get_justification(Form *form, int label, int column, int *value);
+
+/**
+ * Sets a column's justification.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] column the column
+ * @param[in] value 0 left, 1 right, 2 centre
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN No such column.
+ */
+PN_API int PNmcf_set_justification(Form *form, int label, int column, int value);
+
+/**
+ * Reads a column's low value.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] column the column
+ * @param[out] value the low value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out pointer is NULL.
+ * @retval PN_INVALID_COLUMN No such column.
+ */
+PN_API int PNmcf_get_low_value(Form *form, int label, int column, double *value);
+
+/**
+ * Sets a column's low value.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] column the column
+ * @param[in] value the low value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN No such column.
+ */
+PN_API int PNmcf_set_low_value(Form *form, int label, int column, double value);
+
+/**
+ * Reads a column's high value.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] column the column
+ * @param[out] value the high value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out pointer is NULL.
+ * @retval PN_INVALID_COLUMN No such column.
+ */
+PN_API int PNmcf_get_high_value(Form *form, int label, int column, double *value);
+
+/**
+ * Sets a column's high value.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] column the column
+ * @param[in] value the high value
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN No such column.
+ */
+PN_API int PNmcf_set_high_value(Form *form, int label, int column, double value);
+
+/**
+ * Reads the table's attribute bits (0x01 vertical bar, 0x02 horizontal bar, 0x04/0x08 shown, 0x10/0x20 disabled, 0x40 row selection across columns, 0x80 no row select control).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[out] bits the bits
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out pointer is NULL.
+ */
+PN_API int PNmcf_get_attr(Form *form, int label, int *bits);
+
+/**
+ * Sets the table's attribute bits: scroll bars are made, shown, hidden, disabled or deleted to match.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] bits the bits (as PNmcf_get_attr())
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ */
+PN_API int PNmcf_set_attr(Form *form, int label, int bits);
+
+/**
+ * Reads the select flag of a row (in column 0).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] row the row
+ * @param[out] flag the flag (0 for a bad row)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out pointer is NULL.
+ * @retval PN_INVALID_ROW The row is outside column 0's rows.
+ */
+PN_API int PNmcf_get_select(Form *form, int label, int row, int *flag);
+
+/**
+ * Selects (flag non-zero) or deselects a row in every column; single-select columns let go of their previous row.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] row the row
+ * @param[in] flag the select flag
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_ROW The row is outside column 0's rows.
+ */
+PN_API int PNmcf_set_select(Form *form, int label, int row, int flag);
+
+/**
+ * Inserts an empty column at index, with as many rows as its neighbour.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] index 0 to the column count
+ * @param[in] chars its visible characters (1 when 0 or below)
+ * @param[in] mode its mode (PN_MODE_...)
+ * @param[in] type its field type (PN_FLD_...)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN index is outside 0 to the column count.
+ * @retval PN_NO_MEMORY Memory ran out.
+ */
+PN_API int PNmcf_insert_col(Form *form, int label, int index, int chars, int mode, int type);
+
+/**
+ * Deletes a column.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] column the column
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_COLUMN No such column.
+ */
+PN_API int PNmcf_delete_col(Form *form, int label, int column);
+
+/**
+ * Reads the label of the multi-column field that scrolls sideways with this one.
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[out] link its label (0: none)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_MULTI_COL.
+ * @retval PN_INVALID_VALUE An out pointer is NULL.
+ */
+PN_API int PNmcf_get_scroll_link(Form *form, int label, int *link);
+
+/**
+ * Links another multi-column field: it then shows the same first column as this one whenever this one scrolls sideways (one way).
+ *
+ * @param[in] form the form (a handle from PNf_new())
+ * @param[in] label the multi-column field's label
+ * @param[in] link its label (1 to 65535)
+ *
+ * @retval PN_SUCCESS Done.
+ * @retval PN_INVALID_FORM The form is not registered.
+ * @retval PN_NO_SUCH_GADGET The form has no gadget with that label, or none with the link label.
+ * @retval PN_WRONG_GADGET_TYPE The gadget, or the one with the link label, is no PN_MULTI_COL (label 0 is the root group).
+ * @retval PN_INVALID_VALUE link is outside 0 to 65535.
+ */
+PN_API int PNmcf_set_scroll_link(Form *form, int label, int link);
+
+/** @} */
+
+
 #ifdef __cplusplus
 }
 #endif

@@ -727,6 +727,12 @@ int fk_font_apply_name(Gadget *g)
 static int fnt_set_font_one(Gadget *g, const char *name, float size)
 {
     if (g->type == PN_GROUP || g->type == PN_MULTI_COL) {
+        /* A table keeps the font for the columns it makes later. */
+        if (g->type == PN_MULTI_COL) {
+            if (fk_set_string(&g->font_name, name) != PN_SUCCESS)
+                return PN_NO_MEMORY;
+            g->point_size = size;
+        }
         GroupExt *m = fk_members(g);
         for (int i = 0; i < m->slot_count; i++)
             if (m->members[i])

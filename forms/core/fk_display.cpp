@@ -68,7 +68,11 @@ void ntv_form_window_changed(Form *form);
 /* Every window a gadget of the form owns goes into the new form window. */
 static void fk_reparent_gadgets(Form *form, HWND window)
 {
-    auto move = [window](Gadget *g, Gadget *) {
+    auto move = [window](Gadget *g, Gadget *owner) {
+        /* Columns and their scroll bars stay in their table's window. */
+        if (owner && ((owner->type == PN_MULTI_COL && g->type == PN_FIELD) ||
+                      (owner->type == PN_FIELD && owner->group && owner->group->type == PN_MULTI_COL)))
+            return false;
         HWND own[2] = {g->window, NULL};
         if (g->type == PN_FIELD)
             own[1] = fk_ext<FieldExt>(g)->ladder_window;

@@ -24,6 +24,13 @@ int fld_register_class(HINSTANCE module, HBRUSH background);
 int lad_register_class(HINSTANCE module, HBRUSH background);
 int rsel_register_class(HINSTANCE module, HBRUSH background);
 void mcf_init(Gadget *g);
+int mcf_finish(Gadget *g);
+void mcf_draw(Gadget *g);
+void mcf_erase(Gadget *g);
+void mcf_scale(Gadget *g, double fx, double fy);
+void mcf_relayout(Gadget *g);
+void mcf_own_state(Gadget *g, uint32_t bit);
+int mcf_register_class(HINSTANCE module, HBRUSH background);
 void btn_init(Gadget *g);
 void tgl_init(Gadget *g);
 void chk_init(Gadget *g);
@@ -83,7 +90,9 @@ static FkTypeSteps fk_steps[] = {
     /* PN_SCROLL */ {.creatable = 1, .ext_size = sizeof(ScrollExt), .finish = scrl_finish,
                      .release = scrl_release,
                      .set_value = scrl_set_value, .draw = scrl_draw, .erase = scrl_erase},
-    /* PN_MULTI_COL */ {.creatable = 1, .ext_size = sizeof(MultiColExt), .init = mcf_init, .release = mcf_release},
+    /* PN_MULTI_COL */ {.creatable = 1, .ext_size = sizeof(MultiColExt), .init = mcf_init, .finish = mcf_finish,
+                       .scale = mcf_scale, .release = mcf_release, .draw = mcf_draw, .erase = mcf_erase,
+                       .layout = mcf_relayout, .own_state = mcf_own_state},
     /* PN_BEZEL */ {.creatable = 1, .ext_size = 0, .draw = bezel_draw, .erase = bezel_erase, .paint = bezel_paint},
     /* 15: not a gadget type */ {},
     /* 16: not a gadget type */ {},
@@ -126,7 +135,7 @@ const FkWindowClassRow fk_window_classes[] = {
     {"PnOrCheckListClass", chk_register_class},
     {"PnOrToggleClass", tgl_register_class},
     {"PNOrFieldClass", fld_register_class},
-    {"PnOrMCFClass", NULL},
+    {"PnOrMCFClass", mcf_register_class},
     {"PnOrDialClass", dial_register},
     {"PnOrGaugeClass", gauge_register},
     {"PnOrSliderClass", sld_register},

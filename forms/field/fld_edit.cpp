@@ -11,6 +11,7 @@
 
 #include "fld_window.h"
 #include "fld_list.h"
+#include "fld_multicol.h"
 #include "../core/fk_window.h"
 
 /* ---- Small pieces -------------------------------------------------------------- */
@@ -1057,8 +1058,10 @@ static void fle_return(Gadget *g, HWND window)
             f = fld(g);
         }
         fld_justify(g, start);
-        if (fld_is_column(g))
-            return; /* the multi-column field moves between its columns */
+        if (fld_is_column(g)) {
+            mcf_return(g); /* the multi-column field moves between its columns */
+            return;
+        }
         if (f->max_rows && f->row_count >= f->max_rows &&
             !(f->mode == PN_MODE_TAIL_EDIT && start + 1 < f->row_count)) {
             HWND form_window = g->form->window;

@@ -12,6 +12,7 @@
 #include "fld_model.h"
 #include "fld_list.h"
 #include "../controls/ctl_ladder.h"
+#include "fld_multicol.h"
 #include "../core/fk_window.h"
 #include "fld_native.h"
 
@@ -356,9 +357,8 @@ extern "C" int PNfld_set_active_row(Form *form, int label, int row, int visible)
                 fld_repaint(c);
             }
         });
-    } else {
-        fld_update_vscroll(g);
     }
+    fld_update_vscroll(g);
     if (old_row != row && (f->mode == PN_MODE_FREE_EDIT || f->mode == PN_MODE_TAIL_EDIT)) {
         int32_t pixels = 0;
         if (old_row >= 0 && old_row < f->row_count) {
@@ -449,12 +449,7 @@ static int fld_table_active_column(Form *form, int label, int column, int positi
     FK_GADGET(form, label, g);
     if (g->type != PN_MULTI_COL)
         return PN_WRONG_GADGET_TYPE;
-    MultiColExt *m = fk_ext<MultiColExt>(g);
-    if (column < 0 || column >= m->column_count || position < 0 || position >= m->column_count)
-        return PN_INVALID_VALUE;
-    m->active_column = column;
-    m->first_visible = (uint16_t)(column - position > 0 ? column - position : 0);
-    return PN_SUCCESS;
+    return mcf_set_active_col(g, column, position);
 }
 
 extern "C" int PNfld_pos_cursor(Form *form, int label, int row, int row_pos, int column, int column_pos, int character,

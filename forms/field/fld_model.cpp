@@ -11,6 +11,7 @@
 #include "fld_model.h"
 #include "fld_window.h"
 #include "../controls/ctl_ladder.h"
+#include "fld_multicol.h"
 #include "../core/fk_window.h"
 #include "../controls/ctl_draw.h"
 
@@ -612,8 +613,12 @@ void fld_update_vscroll(Gadget *g)
 {
     FieldExt *f = fld(g);
     Gadget *bar = f->vscroll;
-    if (!bar)
+    if (!bar) {
+        /* A column's rows scroll with its table's bar. */
+        if (Gadget *table = fld_table_of(g))
+            mcf_update_vscroll(table);
         return;
+    }
     double view = f->row_count > f->visible_rows && f->row_count > 0 ? (double)f->visible_rows / f->row_count : 1.0;
     double high = f->row_count > f->visible_rows ? f->row_count - f->visible_rows : 0;
     fld_scroll_set(bar, view, high, f->top_row);
@@ -884,6 +889,10 @@ void fld_spin_stepped(Gadget *g)
 void fld_bar_moved(Gadget *owner, Gadget *bar, double value)
 {
     /* A multi-column field scrolls its columns by its own rules. */
+    if (owner->type == PN_MULTI_COL && bar->type == PN_SCROLL) {
+        mcf_bar_moved(owner, bar, value);
+        return;
+    }
     if (owner->type != PN_FIELD || bar->type != PN_SCROLL)
         return;
     bool horizontal = fk_ext<ScrollExt>(bar)->orientation == 1;

@@ -9,6 +9,7 @@
 
 #include "fld_window.h"
 #include "fld_list.h"
+#include "fld_multicol.h"
 #include "../core/fk_window.h"
 
 /* ---- Shared paint bitmap ---------------------------------------------------- */
@@ -466,17 +467,19 @@ static void fldw_deselect_one(Gadget *g, int32_t r)
         fld_repaint_row(g, r);
 }
 
-/* The spreading of a selection over the columns of a multi-column field
-   belongs to the multi-column field's code. */
+/* A column's selection spreads over its table's columns with the table's
+   row selection bit. */
 void fldw_select_row(Gadget *g, int32_t r)
 {
     fldw_select_one(g, r);
+    mcf_spread_selection(g, r, 1);
     fk_pass_data_on(g);
 }
 
 void fldw_deselect_row(Gadget *g, int32_t r)
 {
     fldw_deselect_one(g, r);
+    mcf_spread_selection(g, r, 0);
 }
 
 int fldw_row_pick(Gadget *g, int32_t r)
@@ -513,8 +516,10 @@ static void fldw_caret_to(Gadget *g, int x, int y)
     if (table) {
         MultiColExt *m = fk_ext<MultiColExt>(table);
         for (int i = 0; i < m->column_count; i++)
-            if (fld_column(table, i) == g)
+            if (fld_column(table, i) == g && m->active_column != i) {
+                m->previous_active_column = m->active_column;
                 m->active_column = i;
+            }
     }
     f->active_row = fldw_row_at(g, y);
     f->active_char = fldw_char_at(g, f->active_row, x);
@@ -875,7 +880,9 @@ static void fldw_kill_focus(HWND window, Gadget *g)
     KillTimer(window, FLD_TIMER_ID);
     Gadget *table = fld_table_of(g);
     if (table) {
-        if (!fld_pick_mode(f) && ((f->attr_word & FLD_ST_ROW_NOTIFY) || !(table->attributes & PN_NO_NOTIFY)))
+        /* Not while the table itself moves the focus between its columns. */
+        if (!fld_pick_mode(f) && !(mcf(table)->attr_word & MCF_AT_MOVING_FOCUS) &&
+            ((f->attr_word & FLD_ST_ROW_NOTIFY) || !(table->attributes & PN_NO_NOTIFY)))
             fld_notify(g, f->active_row);
         return;
     }
@@ -946,7 +953,7 @@ static LRESULT fldw_unbound(HWND window, UINT message, WPARAM wp, LPARAM lp)
     return DefWindowProcA(window, message, wp, lp);
 }
 
-static LRESULT CALLBACK fldw_proc(HWND window, UINT message, WPARAM wp, LPARAM lp)
+static LRESULT fldw_handle(HWND window, UINT message, WPARAM wp, LPARAM lp)
 {
     fk_events.handled = 1;
     int binding = message == WM_CREATE || message == WM_USER || message == WM_DESTROY;
@@ -985,6 +992,31 @@ static LRESULT CALLBACK fldw_proc(HWND window, UINT message, WPARAM wp, LPARAM l
     }
     fk_events.handled = 0;
     return DefWindowProcA(window, message, wp, lp);
+}
+
+/* Input that may move a column's active or top row. */
+static int fldw_moves_rows(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_TIMER: case WM_KEYDOWN: case WM_CHAR:
+    case WM_MOUSEWHEEL: case FLD_WM_SPIN_VALUE:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+static LRESULT CALLBACK fldw_proc(HWND window, UINT message, WPARAM wp, LPARAM lp)
+{
+    Gadget *g = fldw_moves_rows(message) ? fldw_gadget_of(window) : NULL;
+    if (!g || !fld_is_column(g))
+        return fldw_handle(window, message, wp, lp);
+    /* The columns of a table move their rows together. */
+    FkGadgetRef ref = fk_gadget_ref(g);
+    LRESULT result = fldw_handle(window, message, wp, lp);
+    if ((g = fk_gadget_again(&ref)) != NULL && fld_is_column(g))
+        mcf_rows_follow(g);
+    return result;
 }
 
 int fld_register_class(HINSTANCE module, HBRUSH background)

@@ -285,18 +285,7 @@ TEST_F(Look, APictureOfEveryVariant)
     ASSERT_FALSE(c.empty());
     EXPECT_EQ(fk_translate_color(PN_WHITE), c.at(550, 320)) << "the form's background";
     EXPECT_EQ(kFrame, c.at(10, 20)) << "a button's frame, seen through the form window";
-    char folder[MAX_PATH] = "";
-    bool keep = GetEnvironmentVariableA("FK_GUI_PICTURES", folder, sizeof folder) > 0;
-    if (!keep)
-        GetTempPathA(sizeof folder, folder);
-    char name[MAX_PATH + 64];
-    std::snprintf(name, sizeof name, "%s\\forms_gui_buttons_%lu.png", folder, GetCurrentProcessId());
-    std::string error;
-    EXPECT_TRUE(c.write_png(name, &error)) << error;
-    if (keep)
-        std::printf("picture of the form: %s\n", name);
-    else
-        DeleteFileA(name);
+    keep_picture(c, "forms_gui_buttons", "picture of the form");
 }
 
 } // namespace

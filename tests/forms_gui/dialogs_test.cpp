@@ -107,18 +107,7 @@ void keep_picture(Form *f, const char *what)
 {
     Capture c = capture_client(f->window);
     ASSERT_FALSE(c.empty());
-    char folder[MAX_PATH] = "";
-    bool keep = GetEnvironmentVariableA("FK_GUI_PICTURES", folder, sizeof folder) > 0;
-    if (!keep)
-        GetTempPathA(sizeof folder, folder);
-    char name[MAX_PATH + 64];
-    std::snprintf(name, sizeof name, "%s\\forms_dialog_%s_%lu.png", folder, what, GetCurrentProcessId());
-    std::string error;
-    EXPECT_TRUE(c.write_png(name, &error)) << error;
-    if (keep)
-        std::printf("picture of the dialog: %s\n", name);
-    else
-        DeleteFileA(name);
+    ::keep_picture(c, std::string("forms_dialog_") + what, "picture of the dialog");
 }
 
 class Dialogs : public GuiTest {

@@ -238,18 +238,7 @@ TEST_F(Graphics, APictureOfEveryStaticGadget)
     EXPECT_LT(0, all(c, fk_translate_color(PN_BLUE))) << "the line";
     EXPECT_LT(0, all(c, fk_translate_color(PN_LT_YELLOW))) << "the filled rectangle";
     EXPECT_EQ(fk_translate_color(PN_DK_BLUE), c.at(32, 120)) << "the symbol's top row";
-    char folder[MAX_PATH] = "";
-    bool keep = GetEnvironmentVariableA("FK_GUI_PICTURES", folder, sizeof folder) > 0;
-    if (!keep)
-        GetTempPathA(sizeof folder, folder);
-    char name[MAX_PATH + 64];
-    std::snprintf(name, sizeof name, "%s\\forms_statics_%lu.png", folder, GetCurrentProcessId());
-    std::string error;
-    EXPECT_TRUE(c.write_png(name, &error)) << error;
-    if (keep)
-        std::printf("picture of the form: %s\n", name);
-    else
-        DeleteFileA(name);
+    keep_picture(c, "forms_statics", "picture of the form");
 }
 
 } // namespace

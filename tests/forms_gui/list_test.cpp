@@ -678,18 +678,7 @@ COLORREF sys(int index) { return GetSysColor(index); }
 
 void keep_picture(const Capture &c, const char *what)
 {
-    char folder[MAX_PATH] = "";
-    bool keep = GetEnvironmentVariableA("FK_GUI_PICTURES", folder, sizeof folder) > 0;
-    if (!keep)
-        GetTempPathA(sizeof folder, folder);
-    char name[MAX_PATH + 64];
-    std::snprintf(name, sizeof name, "%s\\forms_list_%s_%lu.png", folder, what, GetCurrentProcessId());
-    std::string error;
-    EXPECT_TRUE(c.write_png(name, &error)) << error;
-    if (keep)
-        std::printf("picture: %s\n", name);
-    else
-        DeleteFileA(name);
+    ::keep_picture(c, std::string("forms_list_") + what, "picture");
 }
 
 // The picture k times as large, so that a person sees single pixels.

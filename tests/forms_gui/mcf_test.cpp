@@ -431,18 +431,7 @@ TEST_F(McfTest, PictureOfATable)
     ASSERT_TRUE(ext()->hscroll->window && IsWindowVisible(ext()->hscroll->window));
     EXPECT_EQ((int)t->x_high + 1, (int)ext()->vscroll->x_low);
     EXPECT_EQ((int)t->y_high + 1, (int)ext()->hscroll->y_low);
-    char folder[MAX_PATH] = "";
-    bool keep = GetEnvironmentVariableA("FK_GUI_PICTURES", folder, sizeof folder) > 0;
-    if (!keep)
-        GetTempPathA(sizeof folder, folder);
-    char name[MAX_PATH + 64];
-    std::snprintf(name, sizeof name, "%s\\forms_mcf_table_%lu.png", folder, GetCurrentProcessId());
-    std::string error;
-    EXPECT_TRUE(c.write_png(name, &error)) << error;
-    if (keep)
-        std::printf("picture: %s\n", name);
-    else
-        DeleteFileA(name);
+    keep_picture(c, "forms_mcf_table", "picture");
 }
 
 // Row selection across columns: the row select control's pick, and with

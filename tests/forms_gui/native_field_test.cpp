@@ -619,18 +619,7 @@ TEST_F(NativeField, APictureOfEveryKind)
     MapWindowPoints(HWND_DESKTOP, f->window, (POINT *)&r, 2);
     EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF, c.at(r.right - 6, r.top + (r.bottom - r.top) / 2) & 0xFFFFFF)
         << "the selected middle item of the list box";
-    char folder[MAX_PATH] = "";
-    bool keep = GetEnvironmentVariableA("FK_GUI_PICTURES", folder, sizeof folder) > 0;
-    if (!keep)
-        GetTempPathA(sizeof folder, folder);
-    char name[MAX_PATH + 64];
-    std::snprintf(name, sizeof name, "%s\\forms_native_fields_%lu.png", folder, GetCurrentProcessId());
-    std::string error;
-    EXPECT_TRUE(c.write_png(name, &error)) << error;
-    if (keep)
-        std::printf("picture of the form: %s\n", name);
-    else
-        DeleteFileA(name);
+    keep_picture(c, "forms_native_fields", "picture of the form");
 }
 
 } // namespace

@@ -1168,18 +1168,7 @@ TEST_F(Values, KnobPointerAndFillAtNamedPointsAndAPictureOfEveryVariant)
     SliderExt *s = fk_ext<SliderExt>(sh);
     EXPECT_LT(0, c.count({10, 10, 10 + s->low_area, 40}, fk_translate_color(PN_BLACK))) << "low-end label";
     EXPECT_LT(0, c.count({10 + k.left, 10, 10 + k.right, 40}, fk_translate_color(PN_BLUE))) << "value on the knob";
-    char folder[MAX_PATH] = "";
-    bool keep = GetEnvironmentVariableA("FK_GUI_PICTURES", folder, sizeof folder) > 0;
-    if (!keep)
-        GetTempPathA(sizeof folder, folder);
-    char name[MAX_PATH + 64];
-    std::snprintf(name, sizeof name, "%s\\forms_values_%lu.png", folder, GetCurrentProcessId());
-    std::string error;
-    EXPECT_TRUE(c.write_png(name, &error)) << error;
-    if (keep)
-        std::printf("picture of the value gadgets: %s\n", name);
-    else
-        DeleteFileA(name);
+    keep_picture(c, "forms_values", "picture of the value gadgets");
 }
 
 } // namespace

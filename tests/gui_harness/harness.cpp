@@ -139,6 +139,22 @@ int pump(int limit)
     return n;
 }
 
+void keep_picture(const Capture &c, const std::string &stem, const char *what)
+{
+    char folder[MAX_PATH] = "";
+    bool keep = GetEnvironmentVariableA("FK_GUI_PICTURES", folder, sizeof folder) > 0;
+    if (!keep)
+        GetTempPathA(sizeof folder, folder);
+    char name[MAX_PATH + 128];
+    std::snprintf(name, sizeof name, "%s\\%s_%lu.png", folder, stem.c_str(), GetCurrentProcessId());
+    std::string error;
+    EXPECT_TRUE(c.write_png(name, &error)) << error;
+    if (keep)
+        std::printf("%s: %s\n", what, name);
+    else
+        DeleteFileA(name);
+}
+
 POINT gadget_centre(Form *form, int label)
 {
     Gadget *g = fk_find_gadget(form, label);

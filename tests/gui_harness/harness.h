@@ -104,6 +104,13 @@ private:
 // the loop still run after its bound (the test then fails).
 void process_forms_bounded();
 
+// ---- Pictures ----------------------------------------------------------------
+
+// Writes c as "<stem>_<process id>.png" for a person to look at: into the
+// folder FK_GUI_PICTURES names (and says where on standard output), else
+// into the temporary folder, where it is checked as written and removed.
+void keep_picture(const Capture &c, const std::string &stem, const char *what = "picture");
+
 // ---- Stand-in controls ------------------------------------------------------
 
 // A child window of the form's window that stands in for gadget label's

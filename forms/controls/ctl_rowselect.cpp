@@ -10,8 +10,9 @@
 #include "ctl_rowselect.h"
 #include "ctl_draw.h"
 #include "../field/fld_window.h"
+#include "../field/fld_multicol.h"
 
-int (*rsel_table_press)(Gadget *table, int32_t row) = NULL;
+int (*rsel_table_press)(Gadget *table, int32_t row) = mcf_row_select_press;
 
 static Gadget *rsel_gadget_of(HWND window)
 {

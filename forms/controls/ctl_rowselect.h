@@ -29,11 +29,11 @@ void rsel_place(HWND window, int x, int y, int height);
    multi-column field. */
 Gadget *rsel_rows_of(Gadget *g);
 
-/* Set by the multi-column field's code: a press on the row select of a
-   multi-column field selects table row `row` (top row + button).  The
-   control has drawn the button pressed and draws it up again afterwards;
-   the routine returns 0 when the table went.  Unset, the press acts on
-   column 0 as on a field. */
+/* A press on the row select of a multi-column field: table row `row` (top
+   row + button) goes to this routine, the multi-column field's
+   mcf_row_select_press (tests put a stand-in here).  The control has drawn
+   the button pressed and draws it up again afterwards; the routine returns
+   0 when the table went.  NULL: the press acts on column 0 as on a field. */
 extern int (*rsel_table_press)(Gadget *table, int32_t row);
 
 #endif

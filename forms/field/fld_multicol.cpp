@@ -10,8 +10,6 @@
 #include "fld_window.h"
 #include "../controls/ctl_rowselect.h"
 
-McfRowSelectSeam mcf_row_select = {rsel_make};
-
 /* A press on the table's row select control: the row is toggled in every
    pick-mode column, becomes the active row of the columns, and the table
    hears of it through its first column as a field hears of its own. */
@@ -880,8 +878,8 @@ void mcf_set_attr(Gadget *g, uint32_t bits)
     if (!(g = fk_gadget_again(&ref)))
         return;
     m = mcf(g);
-    if (!(m->attr_word & MCF_AT_NO_ROW_SELECT) && !m->row_select_window && mcf_row_select.make) {
-        m->row_select_window = mcf_row_select.make(g);
+    if (!(m->attr_word & MCF_AT_NO_ROW_SELECT) && !m->row_select_window) {
+        m->row_select_window = rsel_make(g);
         mcf_place(g);
         if (g->displayed_now && m->row_select_window)
             ShowWindow(m->row_select_window, SW_SHOWNA);
@@ -930,8 +928,8 @@ int mcf_finish(Gadget *g)
         }
     mcf_update_vscroll(g);
     mcf_update_hscroll(g);
-    if (!(m->attr_word & MCF_AT_NO_ROW_SELECT) && !m->row_select_window && mcf_row_select.make)
-        m->row_select_window = mcf_row_select.make(g);
+    if (!(m->attr_word & MCF_AT_NO_ROW_SELECT) && !m->row_select_window)
+        m->row_select_window = rsel_make(g);
     Gadget *first = fld_column(g, 0);
     if (first && !loading) {
         PNfld_set_num_vis_rows(g->form, g->label, fld(first)->visible_rows);

@@ -30,22 +30,16 @@
 
 inline MultiColExt *mcf(Gadget *g) { return fk_ext<MultiColExt>(g); }
 
-/* ---- Row select control seam -------------------------------------------------
- * The row select control (PnOrRowSelClass) is its own window class.  Its
- * code fills these in; while they are NULL a table has no row select
- * window.  make returns the control's window for the table (a child of the
- * form window, MCF_ROW_SELECT_WIDTH wide at the table's left edge); the
- * table places, shows, hides and destroys it itself. */
-struct McfRowSelectSeam {
-    HWND (*make)(Gadget *table);
-};
-extern McfRowSelectSeam mcf_row_select;
+/* ---- Row select control -------------------------------------------------------
+ * The row select control (PnOrRowSelClass, ctl_rowselect) is made for the
+ * table by rsel_make; the table places, shows, hides and destroys it
+ * itself (MCF_ROW_SELECT_WIDTH wide at the table's left edge). */
 /* What the row select control does with a click on row r: selects r
    (toggle 0) or toggles it (toggle 1) in every pick-mode column, with the
    row selection bit held while it works.  Returns 1 while the table
    exists. */
 int mcf_row_select_pick(Gadget *table, int32_t r, int toggle);
-/* The row select control's press on a table (rsel_table_press): row r
+/* The row select control's press on a table (rsel_table_press's default): row r
    toggled, made the active row of the columns, the table notified with -1
    through its first column.  0 when the table went. */
 int mcf_row_select_press(Gadget *table, int32_t r);

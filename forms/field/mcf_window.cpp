@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "fld_multicol.h"
-#include "../controls/ctl_rowselect.h"
 
 static Gadget *mcfw_gadget_of(HWND window)
 {
@@ -47,7 +46,6 @@ static LRESULT CALLBACK mcfw_proc(HWND window, UINT message, WPARAM wp, LPARAM l
 
 int mcf_register_class(HINSTANCE module, HBRUSH background)
 {
-    rsel_table_press = mcf_row_select_press;
     WNDCLASSA wc;
     memset(&wc, 0, sizeof wc);
     wc.style = CS_HREDRAW | CS_VREDRAW;

@@ -520,6 +520,7 @@ TEST_F(ListTest, RowSelectOfAMultiColumnFieldHandsItsPressOn)
     make(PN_MODE_PICK_ONE, {"r0", "r1", "r2"}, 0, 0, 3);
     static Gadget *pressed_table;
     static int32_t pressed_row;
+    auto table_press = rsel_table_press;
     rsel_table_press = [](Gadget *table, int32_t row) {
         pressed_table = table;
         pressed_row = row;
@@ -543,7 +544,7 @@ TEST_F(ListTest, RowSelectOfAMultiColumnFieldHandsItsPressOn)
     EXPECT_EQ(table, pressed_table);
     EXPECT_EQ(2, pressed_row) << "top row plus the button";
     EXPECT_EQ(-1, fk_ext<MultiColExt>(table)->pressed_row);
-    rsel_table_press = nullptr;
+    rsel_table_press = table_press;
     m->members[0] = nullptr;
     fk_ext<MultiColExt>(table)->column_count = 0;
     rsel_destroy(rs);

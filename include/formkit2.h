@@ -5858,6 +5858,12 @@ PN_API int PNsc_GetSpinWrap(Form *form, int label, int *wrap);
  * into the field's active row and notifies the field; PN_FA_LIST_ONLY
  * accepts only texts that the list holds.  These exports read and fill the
  * list; a multi-column field reaches a column's list by its column index.
+ * On a native field of the combo box kind they act on the combo box's
+ * items, a selected item being its current one (in the editing modes the
+ * box keeps its typed text when the current item is deselected); its
+ * default texts, list size, mode and scroll flags are kept by the gadget,
+ * its list mode and default-text calls refuse a column other than 0
+ * (PN_INVALID_COLUMN), and its list cannot be moved apart from it.
  * @{
  */
 
@@ -6139,7 +6145,8 @@ PN_API int PNfld_get_list_location(Form *form, int label, int column, int *x, in
  * @retval PN_INVALID_FORM The form is not registered.
  * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
  * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a
- *         native field answers for a combo box's items only).
+ *         native field answers for a combo box's items only, and refuses any place but
+ *         the one its list has).
  * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
  */
 PN_API int PNfld_set_list_location(Form *form, int label, int column, int x, int y);

@@ -513,6 +513,20 @@ static void ntv_subclass(Gadget *g, HWND w, int16_t kind)
 
 static int ntv_trunc(double v) { return (int)(v + 0.5); }
 
+void ntv_metrics(Gadget *g, TEXTMETRICA *tm)
+{
+    memset(tm, 0, sizeof *tm);
+    HWND parent = g->form->window;
+    HDC dc = GetDC(parent);
+    if (!dc)
+        return;
+    HGDIOBJ old = g->font ? SelectObject(dc, g->font) : NULL;
+    GetTextMetricsA(dc, tm);
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(parent, dc);
+}
+
 /* The size of g's control of kind: the gadget's rectangle (a mono font
    measures the visible characters instead) and its font's rows, plus the
    room of a shown vertical scroll bar, a combo box's button and open list,
@@ -520,19 +534,10 @@ static int ntv_trunc(double v) { return (int)(v + 0.5); }
 static void ntv_control_size(Gadget *g, int16_t kind, int *width, int *height)
 {
     NativeExt *n = ntv(g);
-    HWND parent = g->form->window;
     *width = ntv_trunc(g->x_high) - ntv_trunc(g->x_low) + 4;
     int rows = kind == FK_NATIVE_COMBO ? 1 : n->rows > 0 ? n->rows : 1;
     TEXTMETRICA tm;
-    memset(&tm, 0, sizeof tm);
-    HDC dc = GetDC(parent);
-    if (dc) {
-        HGDIOBJ old = g->font ? SelectObject(dc, g->font) : NULL;
-        GetTextMetricsA(dc, &tm);
-        if (old)
-            SelectObject(dc, old);
-        ReleaseDC(parent, dc);
-    }
+    ntv_metrics(g, &tm);
     if (g->font_name && strncmp(g->font_name, "mono", 4) == 0)
         *width = tm.tmAveCharWidth * n->visible_chars + 8;
     int extra = fk_lib.platform_kind == FK_PLATFORM_WIN32S && fk_screen_width() >= 1024 && fk_screen_height() >= 768;

@@ -38,6 +38,8 @@ void ntv_fill(Gadget *g);
 /* The control takes the size its settings give (visible rows and
    characters, a combo box's open list), keeping its place. */
 void ntv_resize(Gadget *g);
+/* The text metrics of g's font on its form's window. */
+void ntv_metrics(Gadget *g, TEXTMETRICA *tm);
 /* A combo box's current selection changed: the list items' flags follow. */
 void ntv_combo_picked(Gadget *g);
 

@@ -407,6 +407,40 @@ int ntvfld_get_num_vis_rows(Gadget *g, int *count)
     return PN_SUCCESS;
 }
 
+/* The sizing exports: the control takes the size its font gives the rows
+   and characters, and the gadget's rectangle describes that control (its
+   border is in the control's size, not in the rectangle). */
+int ntvfld_set_num_vis_rows(Gadget *g, int count)
+{
+    if (count <= 0)
+        return PN_INVALID_ROW;
+    NativeExt *n = nx(g);
+    n->rows = count;
+    /* A combo box's box holds one line whatever the rows. */
+    if (n->kind != FK_NATIVE_COMBO) {
+        TEXTMETRICA tm;
+        ntv_metrics(g, &tm);
+        g->y_high = g->y_low + (double)count * (tm.tmHeight + tm.tmExternalLeading) + 4;
+        g->height = g->y_high - g->y_low;
+    }
+    ntv_resize(g);
+    return PN_SUCCESS;
+}
+
+int ntvfld_set_num_vis_chars(Gadget *g, int count)
+{
+    if (count <= 0)
+        return PN_INVALID_VALUE;
+    NativeExt *n = nx(g);
+    n->visible_chars = count;
+    TEXTMETRICA tm;
+    ntv_metrics(g, &tm);
+    g->x_high = g->x_low + (double)count * tm.tmAveCharWidth + 4;
+    g->width = g->x_high - g->x_low;
+    ntv_resize(g);
+    return PN_SUCCESS;
+}
+
 int ntvfld_get_num_vis_chars(Gadget *g, int *count)
 {
     if (!count)

@@ -35,6 +35,8 @@ int ntvfld_get_num_rows(Gadget *g, int *count);
 int ntvfld_set_num_rows(Gadget *g, int count);
 int ntvfld_get_num_vis_rows(Gadget *g, int *count);
 int ntvfld_get_num_vis_chars(Gadget *g, int *count);
+int ntvfld_set_num_vis_rows(Gadget *g, int count);
+int ntvfld_set_num_vis_chars(Gadget *g, int count);
 int ntvfld_get_mode(Gadget *g, int column, int *mode);
 int ntvfld_set_mode(Gadget *g, int column, int mode);
 int ntvfld_get_attr(Gadget *g, int column, int *attr);

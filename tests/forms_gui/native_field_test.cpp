@@ -309,6 +309,84 @@ TEST_F(NativeField, AMonoFontSizesTheEditByItsVisibleCharacters)
     EXPECT_TRUE(GetWindowLongA(control(20), GWL_STYLE) & WS_VSCROLL);
 }
 
+// PNfld_set_num_vis_rows and PNfld_set_num_vis_chars size the control by
+// its font: rows of its row height and average characters, plus the
+// control's border of 8 pixels; the size lasts when the control is remade.
+TEST_F(NativeField, TheSizingExportsSizeTheControlByItsFont)
+{
+    load();
+    ASSERT_EQ(PN_SUCCESS, PNg_new(f, PN_NATIVE_FIELD, 30));  // no font name: the rectangle gives the width
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 30));
+    auto metrics = [this](int label) {
+        TEXTMETRICA tm;
+        ntv_metrics(gadget(f, label), &tm);
+        return tm;
+    };
+    auto size = [this](int label) {
+        RECT r;
+        GetWindowRect(control(label), &r);
+        return std::make_pair((int)(r.right - r.left), (int)(r.bottom - r.top));
+    };
+    struct Case {
+        const char *what;
+        int label;
+        int rows, chars;  // 0: not set
+        int status;
+    } cases[] = {
+        {"edit, more rows", 20, 4, 0, PN_SUCCESS},
+        {"edit, fewer characters", 20, 0, 10, PN_SUCCESS},
+        {"list box, both", 21, 5, 16, PN_SUCCESS},
+        {"bare edit of the system font", 30, 3, 12, PN_SUCCESS},
+        {"no rows", 20, -1, 0, PN_INVALID_ROW},
+        {"no characters", 21, 0, -1, PN_INVALID_VALUE},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        int rows = 0, chars = 0;
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_num_vis_rows(f, k.label, &rows));
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_num_vis_chars(f, k.label, 0, &chars));
+        std::pair<int, int> before = size(k.label);
+        if (k.rows) {
+            EXPECT_EQ(k.rows > 0 ? PN_SUCCESS : k.status, PNfld_set_num_vis_rows(f, k.label, k.rows > 0 ? k.rows : 0));
+        }
+        if (k.chars) {
+            EXPECT_EQ(k.chars > 0 ? PN_SUCCESS : k.status,
+                      PNfld_set_num_vis_chars(f, k.label, 0, k.chars > 0 ? k.chars : 0));
+        }
+        TEXTMETRICA tm = metrics(k.label);
+        std::pair<int, int> after = size(k.label);
+        if (k.status != PN_SUCCESS) {
+            EXPECT_EQ(before, after) << "a refused count changes nothing";
+            continue;
+        }
+        int want_rows = k.rows ? k.rows : rows, want_chars = k.chars ? k.chars : chars;
+        int got = 0;
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_num_vis_rows(f, k.label, &got));
+        EXPECT_EQ(want_rows, got);
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_num_vis_chars(f, k.label, 0, &got));
+        EXPECT_EQ(want_chars, got);
+        int want_height = want_rows * (tm.tmHeight + tm.tmExternalLeading) + 8;
+        if (fk_ext<NativeExt>(gadget(f, k.label))->kind == FK_NATIVE_LIST) {
+            // The list box drops what is less than a whole item.
+            int item = (int)SendMessageA(control(k.label), LB_GETITEMHEIGHT, 0, 0);
+            EXPECT_LE(after.second, want_height);
+            EXPECT_GT(after.second, want_height - item);
+        } else {
+            EXPECT_EQ(want_height, after.second);
+        }
+        if (k.chars)
+            EXPECT_EQ(k.chars * tm.tmAveCharWidth + 8, after.first);
+        else
+            EXPECT_EQ(before.first, after.first);
+        ASSERT_EQ(PN_SUCCESS, PNg_activate(f, k.label));
+        EXPECT_EQ(after, size(k.label)) << "remade at the same size";
+    }
+    // A combo box's box stays one line high.
+    std::pair<int, int> box = size(24);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_vis_rows(f, 24, 3));
+    EXPECT_EQ(box.second, size(24).second);
+}
+
 TEST_F(NativeField, ABareNativeFieldIsAnEditAndPNntvfldReadsAndWritesIt)
 {
     f = new_form(1, 100, 100, 300, 200);

@@ -379,9 +379,12 @@ TEST_F(ListTest, FixedListIsShownBelowItsOwnerAndFollowsIt)
     MapWindowPoints(HWND_DESKTOP, f->window, (POINT *)&r, 2);
     EXPECT_EQ(70, r.left);
     EXPECT_EQ((int)g->y_high, r.top);
+    ASSERT_EQ(PN_SUCCESS, PNg_set_erase_color(f, LABEL, PN_LT_GREY));
+    EXPECT_EQ(-1, list()->erase_colour);
     PNg_erase(f, LABEL);
     pump();
     EXPECT_FALSE(IsWindowVisible(list_window())) << "erased with its owner";
+    EXPECT_EQ(PN_LT_GREY, list()->erase_colour) << "in its owner's erase colour";
     PNg_display(f, LABEL);
     pump();
     EXPECT_TRUE(IsWindowVisible(list_window()));

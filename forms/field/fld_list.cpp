@@ -93,7 +93,7 @@ void fll_owner_activated(Gadget *owner)
         /* Every pop-up list can be opened: an owner whose fixed list became
            a pop-up one gets its ladder here too. */
         lad_make(owner);
-        lad_place(owner, 0, 1.0, 1.0);
+        lad_place(owner, 0);
     } else {
         lad_destroy(owner);
     }
@@ -103,8 +103,11 @@ void fll_owner_activated(Gadget *owner)
 
 void fll_owner_moved(Gadget *owner, int after_sizing, double fx, double fy)
 {
-    if (fld(owner)->list && (fld(owner)->attr_word & FLD_ST_POPUP_LIST))
-        lad_place(owner, after_sizing, fx, fy);
+    FieldExt *f = fld(owner);
+    f->ladder_scale_x = (f->ladder_scale_x > 0 ? f->ladder_scale_x : 1.0) * fx;
+    f->ladder_scale_y = (f->ladder_scale_y > 0 ? f->ladder_scale_y : 1.0) * fy;
+    if (f->list && (f->attr_word & FLD_ST_POPUP_LIST))
+        lad_place(owner, after_sizing);
 }
 
 /* ---- Opening and closing --------------------------------------------------------------- */

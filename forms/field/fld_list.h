@@ -23,7 +23,8 @@ void fll_bind(Gadget *owner);
 /* Activation of the owner: the list is bound to it, a pop-up owner gets
    its ladder window, and the closed list and the ladder are placed. */
 void fll_owner_activated(Gadget *owner);
-/* The owner was moved or sized (or scaled by fx, fy): the ladder follows. */
+/* The owner was moved or sized (or scaled by fx, fy, which the owner
+   keeps for its ladder's size): the ladder follows. */
 void fll_owner_moved(Gadget *owner, int after_sizing, double fx, double fy);
 
 /* The ladder's press: the list is placed under (or above) the owner,

@@ -4308,7 +4308,9 @@ PN_API int PNfld_set_max_num_rows(Form *form, int label, int count);
 PN_API int PNfld_get_num_vis_rows(Form *form, int label, int *count);
 
 /**
- * Sizes the field (every column) to show @p count rows.
+ * Sizes the field (every column) to show @p count rows.  A native field's
+ * control takes the height of that many rows of its font (a combo box's box
+ * stays one line high).
  *
  * @param[in] form the form (a handle from PNf_new())
  * @param[in] label the gadget label of the field or multi-column field
@@ -4317,7 +4319,7 @@ PN_API int PNfld_get_num_vis_rows(Form *form, int label, int *count);
  * @retval PN_SUCCESS Done.
  * @retval PN_INVALID_FORM The form is not registered.
  * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
- * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD, PN_MULTI_COL or PN_NATIVE_FIELD.
  * @retval PN_INVALID_ROW @p count is 0 or below.
  */
 PN_API int PNfld_set_num_vis_rows(Form *form, int label, int count);
@@ -4379,7 +4381,8 @@ PN_API int PNfld_set_max_num_chars(Form *form, int label, int column, int count)
 PN_API int PNfld_get_num_vis_chars(Form *form, int label, int column, int *count);
 
 /**
- * Sizes the field to show @p count characters.
+ * Sizes the field to show @p count characters.  A native field's control
+ * takes the width of that many average characters of its font.
  *
  * @param[in] form the form (a handle from PNf_new())
  * @param[in] label the gadget label of the field or multi-column field
@@ -4389,7 +4392,7 @@ PN_API int PNfld_get_num_vis_chars(Form *form, int label, int column, int *count
  * @retval PN_SUCCESS Done.
  * @retval PN_INVALID_FORM The form is not registered.
  * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
- * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD, PN_MULTI_COL or PN_NATIVE_FIELD.
  * @retval PN_INVALID_COLUMN The column index is outside the multi-column
  *         field.
  * @retval PN_INVALID_VALUE @p count is 0 or below.
@@ -5858,6 +5861,12 @@ PN_API int PNsc_GetSpinWrap(Form *form, int label, int *wrap);
  * into the field's active row and notifies the field; PN_FA_LIST_ONLY
  * accepts only texts that the list holds.  These exports read and fill the
  * list; a multi-column field reaches a column's list by its column index.
+ * On a native field of the combo box kind they act on the combo box's
+ * items, a selected item being its current one (in the editing modes the
+ * box keeps its typed text when the current item is deselected); its
+ * default texts, list size, mode and scroll flags are kept by the gadget,
+ * its list mode and default-text calls refuse a column other than 0
+ * (PN_INVALID_COLUMN), and its list cannot be moved apart from it.
  * @{
  */
 
@@ -6139,7 +6148,8 @@ PN_API int PNfld_get_list_location(Form *form, int label, int column, int *x, in
  * @retval PN_INVALID_FORM The form is not registered.
  * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
  * @retval PN_WRONG_GADGET_TYPE The gadget is no field with an associated list (a
- *         native field answers for a combo box's items only).
+ *         native field answers for a combo box's items only, and refuses any place but
+ *         the one its list has).
  * @retval PN_INVALID_COLUMN The column index is outside the multi-column field.
  */
 PN_API int PNfld_set_list_location(Form *form, int label, int column, int x, int y);

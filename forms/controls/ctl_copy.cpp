@@ -216,8 +216,8 @@ static int cp_extension(Gadget *copy, Gadget *src)
     case PN_NATIVE_FIELD: {
         NativeExt *n = fk_ext<NativeExt>(copy);
         const NativeExt *s = fk_ext<NativeExt>(src);
-        n->row_items = n->list_items = NULL;
-        n->row_count = n->list_count = 0;
+        n->row_items = n->list_items = n->list_defaults = NULL;
+        n->row_count = n->list_count = n->list_default_count = 0;
         n->format = fk_empty;
         if (cp_dup(&n->format, s->format) != PN_SUCCESS)
             return PN_NO_MEMORY;
@@ -231,7 +231,10 @@ static int cp_extension(Gadget *copy, Gadget *src)
             n->list_count = s->list_count;
         if (items != PN_SUCCESS)
             return PN_NO_MEMORY;
-        return PN_SUCCESS;
+        items = cp_items(&n->list_defaults, s->list_defaults, s->list_default_count);
+        if (n->list_defaults)
+            n->list_default_count = s->list_default_count;
+        return items;
     }
     default:
         /* Texts, lines, rectangles, symbols, bezels, group boxes: plain values. */

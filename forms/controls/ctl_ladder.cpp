@@ -115,9 +115,11 @@ void lad_destroy(Gadget *owner)
     }
 }
 
-void lad_place(Gadget *owner, int after_sizing, double fx, double fy)
+void lad_place(Gadget *owner, int after_sizing)
 {
     FieldExt *f = fk_ext<FieldExt>(owner);
+    double fx = f->ladder_scale_x > 0 ? f->ladder_scale_x : 1.0;
+    double fy = f->ladder_scale_y > 0 ? f->ladder_scale_y : 1.0;
     if (!f->ladder_window || !IsWindow(f->ladder_window))
         return;
     double right = owner->x_high;

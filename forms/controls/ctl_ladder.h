@@ -26,8 +26,9 @@ HWND lad_make(Gadget *owner);
 void lad_destroy(Gadget *owner);
 /* Puts the ladder at the owner's top right, this many pixels right of it:
    4 at activation and 3 after a sizing export (0 and 1 for a view-only
-   owner); 17 x 20, times the factors of a scaling outside 0.99 to 1.01. */
-void lad_place(Gadget *owner, int after_sizing, double fx, double fy);
+   owner); 17 x 20, times the owner's scaling factors when they lie outside
+   0.99 to 1.01. */
+void lad_place(Gadget *owner, int after_sizing);
 /* Draws the ladder again now (pressed flag or enabled state changed). */
 void lad_redraw(Gadget *owner);
 

@@ -513,6 +513,55 @@ static void ntv_subclass(Gadget *g, HWND w, int16_t kind)
 
 static int ntv_trunc(double v) { return (int)(v + 0.5); }
 
+void ntv_metrics(Gadget *g, TEXTMETRICA *tm)
+{
+    memset(tm, 0, sizeof *tm);
+    HWND parent = g->form->window;
+    HDC dc = GetDC(parent);
+    if (!dc)
+        return;
+    HGDIOBJ old = g->font ? SelectObject(dc, g->font) : NULL;
+    GetTextMetricsA(dc, tm);
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(parent, dc);
+}
+
+/* The size of g's control of kind: the gadget's rectangle (a mono font
+   measures the visible characters instead) and its font's rows, plus the
+   room of a shown vertical scroll bar, a combo box's button and open list,
+   and an edit's horizontal scroll bar. */
+static void ntv_control_size(Gadget *g, int16_t kind, int *width, int *height)
+{
+    NativeExt *n = ntv(g);
+    *width = ntv_trunc(g->x_high) - ntv_trunc(g->x_low) + 4;
+    int rows = kind == FK_NATIVE_COMBO ? 1 : n->rows > 0 ? n->rows : 1;
+    TEXTMETRICA tm;
+    ntv_metrics(g, &tm);
+    if (g->font_name && strncmp(g->font_name, "mono", 4) == 0)
+        *width = tm.tmAveCharWidth * n->visible_chars + 8;
+    int extra = fk_lib.platform_kind == FK_PLATFORM_WIN32S && fk_screen_width() >= 1024 && fk_screen_height() >= 768;
+    *height = (tm.tmHeight + tm.tmExternalLeading) * rows + (extra ? 10 : 8);
+    if (n->field_attributes & PN_FA_SHOW_VSCROLL)
+        *width += 17;
+    if (kind == FK_NATIVE_COMBO) {
+        if (n->field_attributes & PN_FA_POPUP_LIST)
+            *width += 24;
+        *height += n->drop_down_height;
+    } else if (kind == FK_NATIVE_EDIT && (n->field_attributes & PN_FA_SHOW_HSCROLL)) {
+        *height += 17;
+    }
+}
+
+void ntv_resize(Gadget *g)
+{
+    if (!g->window || !IsWindow(g->window) || !g->form->window)
+        return;
+    int width, height;
+    ntv_control_size(g, ntv(g)->kind, &width, &height);
+    SetWindowPos(g->window, NULL, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int ntv_activate(Gadget *g)
 {
     Form *form = g->form;
@@ -530,18 +579,6 @@ int ntv_activate(Gadget *g)
         }
     }
     int x = ntv_trunc(g->x_low), y = ntv_trunc(g->y_low);
-    int width = ntv_trunc(g->x_high) - x + 4, height = ntv_trunc(g->y_high) - y + 4;
-    int rows = n->rows > 0 ? n->rows : 1;
-    TEXTMETRICA tm;
-    memset(&tm, 0, sizeof tm);
-    HDC dc = GetDC(form->window);
-    if (dc) {
-        HGDIOBJ old = g->font ? SelectObject(dc, g->font) : NULL;
-        GetTextMetricsA(dc, &tm);
-        if (old)
-            SelectObject(dc, old);
-        ReleaseDC(form->window, dc);
-    }
     /* A form file keeps a native field's kind but not its field
        attributes: a combo box read from one stays a combo box. */
     if (!n->window_style && n->kind == FK_NATIVE_COMBO &&
@@ -549,24 +586,11 @@ int ntv_activate(Gadget *g)
         n->field_attributes |= PN_FA_POPUP_LIST;
     int16_t kind = FK_NATIVE_EDIT;
     uint32_t style = ntv_style(g, &kind);
-    if (kind == FK_NATIVE_COMBO)
-        rows = 1;
-    if (g->font_name && strncmp(g->font_name, "mono", 4) == 0)
-        width = tm.tmAveCharWidth * n->visible_chars + 8;
-    int extra = fk_lib.platform_kind == FK_PLATFORM_WIN32S && fk_screen_width() >= 1024 && fk_screen_height() >= 768;
-    height = (tm.tmHeight + tm.tmExternalLeading) * rows + (extra ? 10 : 8);
     /* The gadget keeps the rectangle it was given: remaking from it gives
        the same control again, and a form saved after loading is the form
        that was loaded. */
-    if (n->field_attributes & PN_FA_SHOW_VSCROLL)
-        width += 17;
-    if (kind == FK_NATIVE_COMBO) {
-        if (n->field_attributes & PN_FA_POPUP_LIST)
-            width += 24;
-        height += n->drop_down_height;
-    } else if (kind == FK_NATIVE_EDIT && (n->field_attributes & PN_FA_SHOW_HSCROLL)) {
-        height += 17;
-    }
+    int width, height;
+    ntv_control_size(g, kind, &width, &height);
     FkGadgetRef ref = fk_gadget_ref(g);
     HWND w = CreateWindowExA(0, ntv_class_names[kind], "", style, x, y, width, height, form->window,
                              (HMENU)(intptr_t)g->label, fk_module(), NULL);
@@ -602,6 +626,8 @@ int ntv_activate(Gadget *g)
     }
     if (kind == FK_NATIVE_LIST)
         ntv_list_extent(g);
+    if (kind == FK_NATIVE_COMBO && n->list_width > 0)
+        SendMessageA(w, CB_SETDROPPEDWIDTH, (WPARAM)n->list_width, 0);
     ShowWindow(w, (g->attributes & PN_NOT_DISPLAYED) ? SW_HIDE : SW_SHOWNA);
     EnableWindow(w, (g->attributes & PN_NOT_ENABLED) ? FALSE : TRUE);
     g->displayed_now = !(g->attributes & PN_NOT_DISPLAYED) && form->displayed;
@@ -635,6 +661,13 @@ void ntv_fill(Gadget *g)
                 continue;
             SendMessageA(w, CB_ADDSTRING, 0, (LPARAM)n->list_items[i].text);
         }
+        /* The selection first: in the edit modes the field's text then
+           stands in the box whatever item is current. */
+        for (int32_t i = 0; i < n->list_count && n->list_items; i++)
+            if (n->list_items[i].flag & 1) {
+                SendMessageA(w, CB_SETCURSEL, (WPARAM)i, 0);
+                break;
+            }
         if (ntv_edits(n) && n->row_count > 0 && n->row_items && n->row_items[0].text)
             SetWindowTextA(w, n->row_items[0].text);
     } else {
@@ -712,6 +745,16 @@ char *ntv_text_copy(Gadget *g)
     int row = ntv(g)->kind == FK_NATIVE_COMBO ? 0 : ntv(g)->active_row, exists;
     char *t = ntv_row_text(g, row, &exists);
     return t ? t : (exists ? NULL : fk_strdup(""));
+}
+
+void ntv_combo_picked(Gadget *g)
+{
+    NativeExt *n = ntv(g);
+    if (n->kind != FK_NATIVE_COMBO || !g->window || !IsWindow(g->window))
+        return;
+    int at = (int)SendMessageA(g->window, CB_GETCURSEL, 0, 0);
+    for (int32_t i = 0; i < n->list_count && n->list_items; i++)
+        n->list_items[i].flag = i == at;
 }
 
 /* ---- Lookup ------------------------------------------------------------------- */
@@ -816,6 +859,12 @@ static int ntv_from_field(Gadget *field)
         int32_t lcount = l->default_row_count ? l->default_row_count : l->row_count;
         if (status == PN_SUCCESS)
             status = ntv_items_from_rows(lrows, lcount, &n->list_items, &n->list_count);
+        if (status == PN_SUCCESS)
+            status = ntv_items_from_rows(l->default_rows, l->default_row_count, &n->list_defaults,
+                                         &n->list_default_count);
+        n->list_mode = l->mode == PN_MODE_PICK_MANY ? PN_MODE_PICK_MANY : PN_MODE_PICK_ONE;
+        n->list_vscroll = (l->attr_word & FLD_ST_SHOW_VSCROLL) != 0;
+        n->list_hscroll = (l->attr_word & FLD_ST_SHOW_HSCROLL) != 0;
     } else {
         n->drop_down_height = 100;
     }

@@ -35,6 +35,13 @@ uint32_t ntv_style(const Gadget *g, int16_t *kind);
 
 /* Puts the gadget's row and list items into its control. */
 void ntv_fill(Gadget *g);
+/* The control takes the size its settings give (visible rows and
+   characters, a combo box's open list), keeping its place. */
+void ntv_resize(Gadget *g);
+/* The text metrics of g's font on its form's window. */
+void ntv_metrics(Gadget *g, TEXTMETRICA *tm);
+/* A combo box's current selection changed: the list items' flags follow. */
+void ntv_combo_picked(Gadget *g);
 
 /* The form reader in native gadget mode: every field of the form that is
    no list and no column becomes a native field under its label. */

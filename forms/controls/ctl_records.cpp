@@ -110,6 +110,9 @@ void text_init(Gadget *g)
 void native_init(Gadget *g)
 {
     fk_ext<NativeExt>(g)->format = fk_empty;
+    fk_ext<NativeExt>(g)->list_mode = PN_MODE_PICK_ONE;
+    /* A combo box made by calls drops down a list of some height. */
+    fk_ext<NativeExt>(g)->drop_down_height = 100;
 }
 
 static void native_free_items(NativeItem *items, int32_t count)
@@ -126,8 +129,9 @@ void native_release(Gadget *g)
     NativeExt *n = fk_ext<NativeExt>(g);
     native_free_items(n->row_items, n->row_count);
     native_free_items(n->list_items, n->list_count);
-    n->row_items = n->list_items = NULL;
-    n->row_count = n->list_count = 0;
+    native_free_items(n->list_defaults, n->list_default_count);
+    n->row_items = n->list_items = n->list_defaults = NULL;
+    n->row_count = n->list_count = n->list_default_count = 0;
     fk_free_string(n->format);
     n->format = fk_empty;
 }

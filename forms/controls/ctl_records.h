@@ -144,6 +144,14 @@ struct NativeExt {
     double low_value, high_value;
     char *format;
     int32_t file_counts[7];     /* [5] and [6] are the item counts */
+    /* The combo box's list as the list exports see it (not in the form
+       file): list_items follow the control's items, flag 1 on the current
+       selection. */
+    NativeItem *list_defaults;  /* list_default_count owned default texts */
+    int32_t list_default_count;
+    int32_t list_width;         /* the open list's width; 0: the control's */
+    int16_t list_mode;          /* PN_MODE_PICK_ONE when made; the control picks one either way */
+    uint8_t list_vscroll, list_hscroll; /* the list's scroll flags, kept and reported */
 };
 
 void btn_release(Gadget *g);

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "fk_window.h"
+#include "../controls/ctl_native.h"
 
 static Form *fk_form_of(HWND window)
 {
@@ -363,6 +364,7 @@ static void fk_combo_selection(Gadget *g, HWND control)
     fk_events.last.form = g->form;
     fk_events.last.label = g->label;
     fk_events.last.kind = 2;
+    ntv_combo_picked(g);
     LRESULT at = SendMessageA(control, CB_GETCURSEL, 0, 0);
     if (at != CB_ERR) {
         LRESULT len = SendMessageA(control, CB_GETLBTEXTLEN, (WPARAM)at, 0);

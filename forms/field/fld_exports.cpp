@@ -570,6 +570,7 @@ static void fld_metrics(Gadget *g)
 
 extern "C" int PNfld_set_num_vis_rows(Form *form, int label, int count)
 {
+    NTV_BRANCH(form, label, ntvfld_set_num_vis_rows(n_, count));
     FLD_FIRST(form, label, g);
     if (count <= 0)
         return PN_INVALID_ROW;
@@ -648,6 +649,7 @@ extern "C" int PNfld_get_num_vis_chars(Form *form, int label, int column, int *c
 
 extern "C" int PNfld_set_num_vis_chars(Form *form, int label, int column, int count)
 {
+    NTV_BRANCH(form, label, ntvfld_set_num_vis_chars(n_, count));
     FLD_FIELD(form, label, column, g);
     if (count <= 0)
         return PN_INVALID_VALUE;

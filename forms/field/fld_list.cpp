@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "fld_list.h"
+#include "fld_native.h"
 #include "fld_window.h"
 #include "../controls/ctl_ladder.h"
 #include "../core/fk_window.h"
@@ -92,7 +93,7 @@ void fll_owner_activated(Gadget *owner)
         /* Every pop-up list can be opened: an owner whose fixed list became
            a pop-up one gets its ladder here too. */
         lad_make(owner);
-        lad_place(owner, 0, 1.0, 1.0);
+        lad_place(owner, 0);
     } else {
         lad_destroy(owner);
     }
@@ -102,8 +103,11 @@ void fll_owner_activated(Gadget *owner)
 
 void fll_owner_moved(Gadget *owner, int after_sizing, double fx, double fy)
 {
-    if (fld(owner)->list && (fld(owner)->attr_word & FLD_ST_POPUP_LIST))
-        lad_place(owner, after_sizing, fx, fy);
+    FieldExt *f = fld(owner);
+    f->ladder_scale_x = (f->ladder_scale_x > 0 ? f->ladder_scale_x : 1.0) * fx;
+    f->ladder_scale_y = (f->ladder_scale_y > 0 ? f->ladder_scale_y : 1.0) * fy;
+    if (f->list && (f->attr_word & FLD_ST_POPUP_LIST))
+        lad_place(owner, after_sizing);
 }
 
 /* ---- Opening and closing --------------------------------------------------------------- */
@@ -383,8 +387,6 @@ void fll_view_step(Gadget *owner, int dir)
 
 /* ---- Exports ------------------------------------------------------------------------- */
 
-int (*fll_native_list)(Gadget *native, FllNativeCall *call) = NULL;
-
 /* (form, label, column) to the owner of a list, or to a native field.
    field_only: a multi-column field is refused. */
 static int fll_resolve(Form *form, int label, int column, int field_only, Gadget **owner, Gadget **native)
@@ -408,19 +410,18 @@ static int fll_resolve(Form *form, int label, int column, int field_only, Gadget
     return PN_SUCCESS;
 }
 
-/* Declares owner and list of an export; a native field goes to the native
-   code's list routine with the call record built from the arguments. */
-#define FLL_LIST(form, label, column, field_only, owner, list, ...)              \
+/* Declares owner and list of an export; a native field is answered by
+   native_call (its gadget is n_), the native code's routine for a combo
+   box's items. */
+#define FLL_LIST(form, label, column, field_only, owner, list, native_call)     \
     Gadget *owner = NULL, *list = NULL;                                         \
     do {                                                                        \
-        Gadget *native_ = NULL;                                                 \
-        int status_ = fll_resolve(form, label, column, field_only, &owner, &native_); \
+        Gadget *n_ = NULL;                                                      \
+        int status_ = fll_resolve(form, label, column, field_only, &owner, &n_); \
         if (status_ != PN_SUCCESS)                                              \
             return status_;                                                     \
-        if (native_) {                                                          \
-            FllNativeCall call_ = __VA_ARGS__;                                  \
-            return fll_native_list ? fll_native_list(native_, &call_) : PN_WRONG_GADGET_TYPE; \
-        }                                                                       \
+        if (n_)                                                                 \
+            return native_call;                                                 \
         list = fld(owner)->list;                                                \
     } while (0)
 
@@ -432,7 +433,7 @@ static int fll_flip(Gadget *owner, uint32_t bit)
 
 extern "C" int PNfld_get_list_num_rows(Form *form, int label, int column, int *count)
 {
-    FLL_LIST(form, label, column, 1, owner, list, {FLL_GET_NUM_ROWS, 0, column, NULL, 0, NULL, 0, 0, count, NULL});
+    FLL_LIST(form, label, column, 1, owner, list, ntvfld_get_list_num_rows(n_, count));
     if (!count)
         return PN_INVALID_VALUE;
     *count = fld(list)->row_count;
@@ -441,7 +442,7 @@ extern "C" int PNfld_get_list_num_rows(Form *form, int label, int column, int *c
 
 extern "C" int PNfld_set_list_num_rows(Form *form, int label, int column, int count)
 {
-    FLL_LIST(form, label, column, 1, owner, list, {FLL_SET_NUM_ROWS, 0, column, NULL, 0, NULL, count, 0, NULL, NULL});
+    FLL_LIST(form, label, column, 1, owner, list, ntvfld_set_list_num_rows(n_, count));
     if (count < 0)
         return PN_INVALID_ROW;
     fld_resize(list, count);
@@ -462,7 +463,7 @@ extern "C" int PNfld_set_list_num_rows(Form *form, int label, int column, int co
 
 extern "C" int PNfld_get_list_text_length(Form *form, int label, int row, int column, int *length)
 {
-    FLL_LIST(form, label, column, 1, owner, list, {FLL_GET_TEXT_LENGTH, row, column, NULL, 0, NULL, 0, 0, length, NULL});
+    FLL_LIST(form, label, column, 1, owner, list, ntvfld_get_list_text_length(n_, row, length));
     if (!length)
         return PN_INVALID_VALUE;
     FieldExt *l = fld(list);
@@ -482,8 +483,7 @@ static void fll_read_row(Gadget *owner, const FieldRow *r, int size, char *buffe
 
 extern "C" int PNfld_get_list_text(Form *form, int label, int row, int column, int size, char *buffer, int *select)
 {
-    FLL_LIST(form, label, column, 1, owner, list,
-             {FLL_GET_TEXT, row, column, NULL, size, buffer, 0, 0, select, NULL});
+    FLL_LIST(form, label, column, 1, owner, list, ntvfld_get_list_text(n_, row, size, buffer, select));
     if (row < 0)
         return PN_INVALID_ROW;
     if (!buffer || size <= 0 || !select)
@@ -510,8 +510,7 @@ static int32_t fll_owner_default_row(Gadget *owner, int32_t n)
 
 extern "C" int PNfld_set_list_text(Form *form, int label, int row, int column, const char *text, int select)
 {
-    FLL_LIST(form, label, column, 1, owner, list,
-             {FLL_SET_TEXT, row, column, text, 0, NULL, select, 0, NULL, NULL});
+    FLL_LIST(form, label, column, 1, owner, list, ntvfld_set_list_text(n_, row, text, select));
     FieldExt *l = fld(list);
     if (row < 0 || (l->max_rows != 0 && row >= l->max_rows))
         return PN_INVALID_ROW;
@@ -541,8 +540,7 @@ static int fll_one_default(Gadget *list)
 
 extern "C" int PNfld_get_list_default_text_length(Form *form, int label, int row, int column, int *length)
 {
-    FLL_LIST(form, label, column, 1, owner, list,
-             {FLL_GET_DEFAULT_TEXT_LENGTH, row, column, NULL, 0, NULL, 0, 0, length, NULL});
+    FLL_LIST(form, label, column, 1, owner, list, ntvfld_get_list_default_text_length(n_, row, column, length));
     if (row < 0)
         return PN_INVALID_ROW;
     if (!length)
@@ -562,8 +560,7 @@ extern "C" int PNfld_get_list_default_text_length(Form *form, int label, int row
 extern "C" int PNfld_get_list_default_text(Form *form, int label, int row, int column, int size, char *buffer,
                                            int *select)
 {
-    FLL_LIST(form, label, column, 0, owner, list,
-             {FLL_GET_DEFAULT_TEXT, row, column, NULL, size, buffer, 0, 0, select, NULL});
+    FLL_LIST(form, label, column, 0, owner, list, ntvfld_get_list_default_text(n_, row, column, size, buffer, select));
     if (row < 0)
         return PN_INVALID_ROW;
     if (!buffer || size <= 0 || !select)
@@ -580,8 +577,7 @@ extern "C" int PNfld_get_list_default_text(Form *form, int label, int row, int c
 
 extern "C" int PNfld_set_list_default_text(Form *form, int label, int row, int column, const char *text, int select)
 {
-    FLL_LIST(form, label, column, 0, owner, list,
-             {FLL_SET_DEFAULT_TEXT, row, column, text, 0, NULL, select, 0, NULL, NULL});
+    FLL_LIST(form, label, column, 0, owner, list, ntvfld_set_list_default_text(n_, row, column, text, select));
     if (row < 0)
         return PN_INVALID_ROW;
     FldWide wide;
@@ -624,7 +620,7 @@ extern "C" int PNfld_set_list_default_text(Form *form, int label, int row, int c
 
 extern "C" int PNfld_get_list_select(Form *form, int label, int row, int column, int *flag)
 {
-    FLL_LIST(form, label, column, 1, owner, list, {FLL_GET_SELECT, row, column, NULL, 0, NULL, 0, 0, flag, NULL});
+    FLL_LIST(form, label, column, 1, owner, list, ntvfld_get_list_select(n_, row, flag));
     if (row < 0)
         return PN_INVALID_ROW;
     if (!flag)
@@ -640,7 +636,7 @@ extern "C" int PNfld_get_list_select(Form *form, int label, int row, int column,
 
 extern "C" int PNfld_set_list_select(Form *form, int label, int row, int column, int flag)
 {
-    FLL_LIST(form, label, column, 1, owner, list, {FLL_SET_SELECT, row, column, NULL, 0, NULL, flag, 0, NULL, NULL});
+    FLL_LIST(form, label, column, 1, owner, list, ntvfld_set_list_select(n_, row, flag));
     FieldExt *l = fld(list);
     if (row < 0 || (l->max_rows != 0 && row >= l->max_rows) || row >= l->row_count)
         return PN_INVALID_ROW;
@@ -666,7 +662,7 @@ extern "C" int PNfld_set_list_select(Form *form, int label, int row, int column,
 
 extern "C" int PNfld_get_list_mode(Form *form, int label, int column, int *mode)
 {
-    FLL_LIST(form, label, column, 0, owner, list, {FLL_GET_MODE, 0, column, NULL, 0, NULL, 0, 0, mode, NULL});
+    FLL_LIST(form, label, column, 0, owner, list, ntvfld_get_list_mode(n_, column, mode));
     if (!mode)
         return PN_INVALID_VALUE;
     *mode = fld(list)->mode;
@@ -675,7 +671,7 @@ extern "C" int PNfld_get_list_mode(Form *form, int label, int column, int *mode)
 
 extern "C" int PNfld_set_list_mode(Form *form, int label, int column, int mode)
 {
-    FLL_LIST(form, label, column, 0, owner, list, {FLL_SET_MODE, 0, column, NULL, 0, NULL, mode, 0, NULL, NULL});
+    FLL_LIST(form, label, column, 0, owner, list, ntvfld_set_list_mode(n_, column, mode));
     if (mode != PN_MODE_PICK_ONE && mode != PN_MODE_PICK_MANY)
         return PN_INVALID_VALUE;
     FieldExt *l = fld(list);
@@ -693,7 +689,7 @@ extern "C" int PNfld_set_list_mode(Form *form, int label, int column, int mode)
 
 extern "C" int PNfld_get_list_location(Form *form, int label, int column, int *x, int *y)
 {
-    FLL_LIST(form, label, column, 0, owner, list, {FLL_GET_LOCATION, 0, column, NULL, 0, NULL, 0, 0, x, y});
+    FLL_LIST(form, label, column, 0, owner, list, ntvfld_get_list_location(n_, x, y));
     if (!x || !y)
         return PN_INVALID_VALUE;
     *x = (int)list->x_low;
@@ -703,7 +699,7 @@ extern "C" int PNfld_get_list_location(Form *form, int label, int column, int *x
 
 extern "C" int PNfld_set_list_location(Form *form, int label, int column, int x, int y)
 {
-    FLL_LIST(form, label, column, 0, owner, list, {FLL_SET_LOCATION, 0, column, NULL, 0, NULL, x, y, NULL, NULL});
+    FLL_LIST(form, label, column, 0, owner, list, ntvfld_set_list_location(n_, x, y));
     if (list->x_low == x && list->y_low == y)
         return PN_SUCCESS;
     double dx = x - list->x_low, dy = y - list->y_low;
@@ -720,8 +716,7 @@ extern "C" int PNfld_set_list_location(Form *form, int label, int column, int x,
 
 extern "C" int PNfld_get_list_size(Form *form, int label, int column, int *width, int *height)
 {
-    FLL_LIST(form, label, column, 0, owner, list,
-             {FLL_GET_SIZE, 0, column, NULL, 0, NULL, 0, 0, width, height});
+    FLL_LIST(form, label, column, 0, owner, list, ntvfld_get_list_size(n_, width, height));
     if (!width || !height)
         return PN_INVALID_VALUE;
     *width = (int)fld_w(list);
@@ -731,8 +726,7 @@ extern "C" int PNfld_get_list_size(Form *form, int label, int column, int *width
 
 extern "C" int PNfld_set_list_size(Form *form, int label, int column, int width, int height)
 {
-    FLL_LIST(form, label, column, 0, owner, list,
-             {FLL_SET_SIZE, 0, column, NULL, 0, NULL, width, height, NULL, NULL});
+    FLL_LIST(form, label, column, 0, owner, list, ntvfld_set_list_size(n_, width, height));
     if (width <= 0 || height <= 0)
         return PN_INVALID_VALUE;
     if (fld_w(list) == width && fld_h(list) == height)
@@ -761,8 +755,7 @@ extern "C" int PNfld_get_list_scroll(Form *form, int label, int *vertical, int *
     if (status != PN_SUCCESS)
         return status;
     if (g->type == PN_NATIVE_FIELD) {
-        FllNativeCall call = {FLL_GET_SCROLL, 0, 0, NULL, 0, NULL, 0, 0, vertical, horizontal};
-        return fll_native_list ? fll_native_list(g, &call) : PN_WRONG_GADGET_TYPE;
+        return ntvfld_get_list_scroll(g, vertical, horizontal);
     }
     if (g->type != PN_FIELD)
         return PN_WRONG_GADGET_TYPE;
@@ -817,8 +810,7 @@ extern "C" int PNfld_set_list_scroll(Form *form, int label, int vertical, int ho
     if (status != PN_SUCCESS)
         return status;
     if (g->type == PN_NATIVE_FIELD) {
-        FllNativeCall call = {FLL_SET_SCROLL, 0, 0, NULL, 0, NULL, vertical, horizontal, NULL, NULL};
-        return fll_native_list ? fll_native_list(g, &call) : PN_WRONG_GADGET_TYPE;
+        return ntvfld_set_list_scroll(g, vertical, horizontal);
     }
     if (g->type != PN_FIELD)
         return PN_WRONG_GADGET_TYPE;

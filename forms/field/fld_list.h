@@ -23,7 +23,8 @@ void fll_bind(Gadget *owner);
 /* Activation of the owner: the list is bound to it, a pop-up owner gets
    its ladder window, and the closed list and the ladder are placed. */
 void fll_owner_activated(Gadget *owner);
-/* The owner was moved or sized (or scaled by fx, fy): the ladder follows. */
+/* The owner was moved or sized (or scaled by fx, fy, which the owner
+   keeps for its ladder's size): the ladder follows. */
 void fll_owner_moved(Gadget *owner, int after_sizing, double fx, double fy);
 
 /* The ladder's press: the list is placed under (or above) the owner,
@@ -51,25 +52,5 @@ void fll_alt_up(Gadget *list);
 /* Left/Up (dir -1) and Right/Down (+1) in a view-only owner with a pop-up
    list: the owner's row 0 steps through the list's rows. */
 void fll_view_step(Gadget *owner, int dir);
-
-/* The list exports on a native field (a combo box's items) belong to the
-   native controls' code: it sets fll_native_list, which gets each call as
-   this record.  Without it they answer PN_WRONG_GADGET_TYPE. */
-enum FllNativeOp {
-    FLL_GET_NUM_ROWS, FLL_SET_NUM_ROWS, FLL_GET_TEXT_LENGTH, FLL_GET_TEXT, FLL_SET_TEXT,
-    FLL_GET_DEFAULT_TEXT_LENGTH, FLL_GET_DEFAULT_TEXT, FLL_SET_DEFAULT_TEXT, FLL_GET_SELECT, FLL_SET_SELECT,
-    FLL_GET_MODE, FLL_SET_MODE, FLL_GET_LOCATION, FLL_SET_LOCATION, FLL_GET_SIZE, FLL_SET_SIZE,
-    FLL_GET_SCROLL, FLL_SET_SCROLL
-};
-struct FllNativeCall {
-    int op;                     /* FllNativeOp: the export called */
-    int row, column;
-    const char *text;           /* FLL_SET_TEXT, FLL_SET_DEFAULT_TEXT */
-    int size;                   /* buffer size of the getters of texts */
-    char *buffer;
-    int in1, in2;               /* count, select flag, mode, x/y, width/height, vertical/horizontal */
-    int *out1, *out2;           /* the export's outs, in its order */
-};
-extern int (*fll_native_list)(Gadget *native, FllNativeCall *call);
 
 #endif

@@ -407,6 +407,40 @@ int ntvfld_get_num_vis_rows(Gadget *g, int *count)
     return PN_SUCCESS;
 }
 
+/* The sizing exports: the control takes the size its font gives the rows
+   and characters, and the gadget's rectangle describes that control (its
+   border is in the control's size, not in the rectangle). */
+int ntvfld_set_num_vis_rows(Gadget *g, int count)
+{
+    if (count <= 0)
+        return PN_INVALID_ROW;
+    NativeExt *n = nx(g);
+    n->rows = count;
+    /* A combo box's box holds one line whatever the rows. */
+    if (n->kind != FK_NATIVE_COMBO) {
+        TEXTMETRICA tm;
+        ntv_metrics(g, &tm);
+        g->y_high = g->y_low + (double)count * (tm.tmHeight + tm.tmExternalLeading) + 4;
+        g->height = g->y_high - g->y_low;
+    }
+    ntv_resize(g);
+    return PN_SUCCESS;
+}
+
+int ntvfld_set_num_vis_chars(Gadget *g, int count)
+{
+    if (count <= 0)
+        return PN_INVALID_VALUE;
+    NativeExt *n = nx(g);
+    n->visible_chars = count;
+    TEXTMETRICA tm;
+    ntv_metrics(g, &tm);
+    g->x_high = g->x_low + (double)count * tm.tmAveCharWidth + 4;
+    g->width = g->x_high - g->x_low;
+    ntv_resize(g);
+    return PN_SUCCESS;
+}
+
 int ntvfld_get_num_vis_chars(Gadget *g, int *count)
 {
     if (!count)
@@ -499,22 +533,405 @@ int ntvfld_set_attr(Gadget *g, int column, int attr)
     return PN_SUCCESS;
 }
 
-/* ---- For the list exports ------------------------------------------------------------------ */
+/* ---- The list exports on a combo box ------------------------------------------------------ */
 
-HWND ntv_combo_control(Form *form, int label, int *status)
+/* The combo box control of g; NULL for the other kinds. */
+static HWND ntv_combo(Gadget *g) { return nx(g)->kind == FK_NATIVE_COMBO ? nw(g) : NULL; }
+
+/* Items cut or grown with empty texts to want; PN_NO_MEMORY leaves them as
+   they were. */
+static int ntv_items_resize(NativeItem **items, int32_t *count, int32_t want)
 {
-    Gadget *g = ntv_field(form, label, status);
-    if (!g) {
-        if (*status == PN_SUCCESS)
-            *status = PN_WRONG_GADGET_TYPE;
-        return NULL;
+    if (want <= *count) {
+        for (int32_t i = want; i < *count; i++) {
+            fk_free_string((*items)[i].text);
+            (*items)[i].text = NULL;
+            (*items)[i].flag = 0;
+        }
+        *count = want;
+        return PN_SUCCESS;
     }
-    if (nx(g)->kind != FK_NATIVE_COMBO || !nw(g)) {
-        *status = PN_WRONG_GADGET_TYPE;
-        return NULL;
+    NativeItem *bigger = (NativeItem *)fk_alloc_array((size_t)want, sizeof(NativeItem));
+    if (!bigger)
+        return PN_NO_MEMORY;
+    if (*count)
+        memcpy(bigger, *items, (size_t)*count * sizeof(NativeItem));
+    for (int32_t i = *count; i < want; i++)
+        bigger[i].text = fk_empty;
+    fk_free(*items);
+    *items = bigger;
+    *count = want;
+    return PN_SUCCESS;
+}
+
+/* Item row of items (grown to hold it) takes text and flag. */
+static int ntv_item_put(NativeItem **items, int32_t *count, int row, const char *text, uint8_t flag)
+{
+    int32_t was = *count;
+    if (row >= *count && ntv_items_resize(items, count, row + 1) != PN_SUCCESS)
+        return PN_NO_MEMORY;
+    if (fk_set_string(&(*items)[row].text, text) != PN_SUCCESS) {
+        ntv_items_resize(items, count, was);
+        return PN_NO_MEMORY;
     }
-    *status = PN_SUCCESS;
-    return g->window;
+    (*items)[row].flag = flag;
+    return PN_SUCCESS;
+}
+
+/* A combo box that the user can type into shows the field's text, which a
+   change of the current item must not take away. */
+static int ntv_combo_typed(HWND w) { return (GetWindowLongA(w, GWL_STYLE) & 3) != CBS_DROPDOWNLIST; }
+
+/* Makes item at (-1: none) the current one; keep_text: the typed text stays. */
+static void ntv_combo_current(HWND w, int at, int keep_text)
+{
+    char small[256];
+    char *kept = NULL;
+    if (keep_text && ntv_combo_typed(w)) {
+        int n = GetWindowTextLengthA(w);
+        kept = n < (int)sizeof small ? small : (char *)fk_alloc((size_t)n + 1);
+        if (kept)
+            GetWindowTextA(w, kept, n + 1);
+    }
+    SendMessageA(w, CB_SETCURSEL, (WPARAM)at, 0);
+    if (kept)
+        SetWindowTextA(w, kept);
+    if (kept && kept != small)
+        fk_free(kept);
+}
+
+/* Selects row (flag non-zero) or, when it is the current item, deselects
+   it; the record's flags follow. */
+static void ntv_combo_select(Gadget *g, HWND w, int row, int flag)
+{
+    int current = (int)SendMessageA(w, CB_GETCURSEL, 0, 0);
+    if (flag && current != row)
+        ntv_combo_current(w, row, 0);
+    else if (!flag && current == row)
+        ntv_combo_current(w, -1, 1);
+    ntv_combo_picked(g);
+}
+
+/* Item row of the combo box (and of the record) becomes text with the
+   select flag; empty items are added up to it. */
+static int ntv_combo_put(Gadget *g, HWND w, int row, const char *text, int select)
+{
+    NativeExt *n = nx(g);
+    if (!text)
+        text = "";
+    int count = (int)SendMessageA(w, CB_GETCOUNT, 0, 0);
+    int32_t was = n->list_count;
+    if (ntv_item_put(&n->list_items, &n->list_count, row, text, 0) != PN_SUCCESS)
+        return PN_NO_MEMORY;
+    int current = (int)SendMessageA(w, CB_GETCURSEL, 0, 0);
+    int done;
+    if (row < count) {
+        SendMessageA(w, CB_DELETESTRING, (WPARAM)row, 0);
+        done = SendMessageA(w, CB_INSERTSTRING, (WPARAM)row, (LPARAM)text) >= 0;
+    } else {
+        while (count < row && SendMessageA(w, CB_ADDSTRING, 0, (LPARAM) "") >= 0)
+            count++;
+        done = count == row && SendMessageA(w, CB_ADDSTRING, 0, (LPARAM)text) >= 0;
+    }
+    if (!done) {
+        /* The control is short of memory: it shows the record again. */
+        ntv_items_resize(&n->list_items, &n->list_count, was < n->list_count ? was : n->list_count);
+        ntv_fill(g);
+        return PN_NO_MEMORY;
+    }
+    /* Another item that was current stays so. */
+    if (current >= 0 && current != row && (int)SendMessageA(w, CB_GETCURSEL, 0, 0) != current)
+        ntv_combo_current(w, current, 1);
+    ntv_combo_select(g, w, row, select);
+    return PN_SUCCESS;
+}
+
+/* A copy of item row of the combo box into buffer (size bytes). */
+static void ntv_combo_item(HWND w, int row, int size, char *buffer)
+{
+    buffer[0] = '\0';
+    LRESULT len = SendMessageA(w, CB_GETLBTEXTLEN, (WPARAM)row, 0);
+    if (len <= 0)
+        return;
+    char small[256];
+    char *t = len < (LRESULT)sizeof small ? small : (char *)fk_alloc((size_t)len + 1);
+    if (!t)
+        return;
+    t[0] = '\0';
+    SendMessageA(w, CB_GETLBTEXT, (WPARAM)row, (LPARAM)t);
+    strncpy(buffer, t, (size_t)size - 1);
+    buffer[size - 1] = '\0';
+    if (t != small)
+        fk_free(t);
+}
+
+static int ntv_combo_count(HWND w) { return (int)SendMessageA(w, CB_GETCOUNT, 0, 0); }
+
+int ntvfld_get_list_num_rows(Gadget *g, int *count)
+{
+    HWND w = ntv_combo(g);
+    if (!w)
+        return PN_WRONG_GADGET_TYPE;
+    if (!count)
+        return PN_INVALID_VALUE;
+    *count = ntv_combo_count(w);
+    return PN_SUCCESS;
+}
+
+int ntvfld_set_list_num_rows(Gadget *g, int count)
+{
+    HWND w = ntv_combo(g);
+    if (!w)
+        return PN_WRONG_GADGET_TYPE;
+    if (count < 0)
+        return PN_INVALID_ROW;
+    NativeExt *n = nx(g);
+    if (ntv_items_resize(&n->list_items, &n->list_count, count) != PN_SUCCESS)
+        return PN_NO_MEMORY;
+    int now = ntv_combo_count(w);
+    while (now > count)
+        SendMessageA(w, CB_DELETESTRING, (WPARAM)--now, 0);
+    while (now < count && SendMessageA(w, CB_ADDSTRING, 0, (LPARAM) "") >= 0)
+        now++;
+    ntv_combo_picked(g);
+    if (now != count) {
+        ntv_fill(g);
+        return PN_NO_MEMORY;
+    }
+    return PN_SUCCESS;
+}
+
+int ntvfld_get_list_text_length(Gadget *g, int row, int *length)
+{
+    HWND w = ntv_combo(g);
+    if (!w)
+        return PN_WRONG_GADGET_TYPE;
+    if (!length)
+        return PN_INVALID_VALUE;
+    if (row < 0 || row >= ntv_combo_count(w))
+        return PN_INVALID_ROW;
+    *length = (int)SendMessageA(w, CB_GETLBTEXTLEN, (WPARAM)row, 0) + 1;
+    return PN_SUCCESS;
+}
+
+int ntvfld_get_list_text(Gadget *g, int row, int size, char *buffer, int *select)
+{
+    HWND w = ntv_combo(g);
+    if (!w)
+        return PN_WRONG_GADGET_TYPE;
+    if (row < 0)
+        return PN_INVALID_ROW;
+    if (!buffer || size <= 0 || !select)
+        return PN_INVALID_VALUE;
+    if (row >= ntv_combo_count(w)) {
+        buffer[0] = '\0';
+        *select = -1;
+        return PN_INVALID_ROW;
+    }
+    ntv_combo_item(w, row, size, buffer);
+    *select = (int)SendMessageA(w, CB_GETCURSEL, 0, 0) == row;
+    return PN_SUCCESS;
+}
+
+int ntvfld_set_list_text(Gadget *g, int row, const char *text, int select)
+{
+    HWND w = ntv_combo(g);
+    if (!w)
+        return PN_WRONG_GADGET_TYPE;
+    if (row < 0)
+        return PN_INVALID_ROW;
+    return ntv_combo_put(g, w, row, text, (int16_t)select);
+}
+
+int ntvfld_get_list_default_text_length(Gadget *g, int row, int column, int *length)
+{
+    if (!ntv_combo(g))
+        return PN_WRONG_GADGET_TYPE;
+    if (column != 0)
+        return PN_INVALID_COLUMN;
+    if (row < 0)
+        return PN_INVALID_ROW;
+    if (!length)
+        return PN_INVALID_VALUE;
+    NativeExt *n = nx(g);
+    /* As a field's list: none reads as one empty default text. */
+    if (!n->list_default_count && ntv_items_resize(&n->list_defaults, &n->list_default_count, 1) != PN_SUCCESS)
+        return PN_NO_MEMORY;
+    if (row >= n->list_default_count) {
+        *length = 1;
+        return PN_INVALID_ROW;
+    }
+    *length = (int)strlen(n->list_defaults[row].text ? n->list_defaults[row].text : "") + 1;
+    return PN_SUCCESS;
+}
+
+int ntvfld_get_list_default_text(Gadget *g, int row, int column, int size, char *buffer, int *select)
+{
+    if (!ntv_combo(g))
+        return PN_WRONG_GADGET_TYPE;
+    if (column != 0)
+        return PN_INVALID_COLUMN;
+    if (row < 0)
+        return PN_INVALID_ROW;
+    if (!buffer || size <= 0 || !select)
+        return PN_INVALID_VALUE;
+    NativeExt *n = nx(g);
+    buffer[0] = '\0';
+    if (row >= n->list_default_count) {
+        *select = -1;
+        return PN_SUCCESS;
+    }
+    strncpy(buffer, n->list_defaults[row].text ? n->list_defaults[row].text : "", (size_t)size - 1);
+    buffer[size - 1] = '\0';
+    *select = n->list_defaults[row].flag;
+    return PN_SUCCESS;
+}
+
+int ntvfld_set_list_default_text(Gadget *g, int row, int column, const char *text, int select)
+{
+    HWND w = ntv_combo(g);
+    if (!w)
+        return PN_WRONG_GADGET_TYPE;
+    if (column != 0)
+        return PN_INVALID_COLUMN;
+    if (row < 0)
+        return PN_INVALID_ROW;
+    NativeExt *n = nx(g);
+    if (ntv_item_put(&n->list_defaults, &n->list_default_count, row, text ? text : "", (int16_t)select != 0) !=
+        PN_SUCCESS)
+        return PN_NO_MEMORY;
+    return ntv_combo_put(g, w, row, text, (int16_t)select);
+}
+
+int ntvfld_get_list_select(Gadget *g, int row, int *flag)
+{
+    HWND w = ntv_combo(g);
+    if (!w)
+        return PN_WRONG_GADGET_TYPE;
+    if (row < 0)
+        return PN_INVALID_ROW;
+    if (!flag)
+        return PN_INVALID_VALUE;
+    if (row >= ntv_combo_count(w)) {
+        *flag = -1;
+        return PN_INVALID_ROW;
+    }
+    *flag = (int)SendMessageA(w, CB_GETCURSEL, 0, 0) == row;
+    return PN_SUCCESS;
+}
+
+int ntvfld_set_list_select(Gadget *g, int row, int flag)
+{
+    HWND w = ntv_combo(g);
+    if (!w)
+        return PN_WRONG_GADGET_TYPE;
+    if (row < 0 || row >= ntv_combo_count(w))
+        return PN_INVALID_ROW;
+    ntv_combo_select(g, w, row, (int16_t)flag);
+    return PN_SUCCESS;
+}
+
+int ntvfld_get_list_mode(Gadget *g, int column, int *mode)
+{
+    if (!ntv_combo(g))
+        return PN_WRONG_GADGET_TYPE;
+    if (column != 0)
+        return PN_INVALID_COLUMN;
+    if (!mode)
+        return PN_INVALID_VALUE;
+    *mode = nx(g)->list_mode;
+    return PN_SUCCESS;
+}
+
+int ntvfld_set_list_mode(Gadget *g, int column, int mode)
+{
+    if (!ntv_combo(g))
+        return PN_WRONG_GADGET_TYPE;
+    if (column != 0)
+        return PN_INVALID_COLUMN;
+    if (mode != PN_MODE_PICK_ONE && mode != PN_MODE_PICK_MANY)
+        return PN_INVALID_VALUE;
+    nx(g)->list_mode = (int16_t)mode;
+    return PN_SUCCESS;
+}
+
+int ntvfld_get_list_location(Gadget *g, int *x, int *y)
+{
+    HWND w = ntv_combo(g);
+    if (!w)
+        return PN_WRONG_GADGET_TYPE;
+    if (!x || !y)
+        return PN_INVALID_VALUE;
+    /* A fixed list is the control's child; a drop-down one opens below
+       the box (above it only when the screen has no room). */
+    HWND list = FindWindowExA(w, NULL, "ComboLBox", NULL);
+    RECT r;
+    GetWindowRect(list ? list : w, &r);
+    POINT at = {r.left, list ? r.top : r.bottom};
+    ScreenToClient(GetParent(w), &at);
+    *x = at.x;
+    *y = at.y;
+    return PN_SUCCESS;
+}
+
+int ntvfld_set_list_location(Gadget *g, int x, int y)
+{
+    int at_x, at_y;
+    int status = ntvfld_get_list_location(g, &at_x, &at_y);
+    if (status != PN_SUCCESS)
+        return status;
+    /* The control places its list itself, below (or above) its box. */
+    return at_x == x && at_y == y ? PN_SUCCESS : PN_WRONG_GADGET_TYPE;
+}
+
+int ntvfld_get_list_size(Gadget *g, int *width, int *height)
+{
+    HWND w = ntv_combo(g);
+    if (!w)
+        return PN_WRONG_GADGET_TYPE;
+    if (!width || !height)
+        return PN_INVALID_VALUE;
+    NativeExt *n = nx(g);
+    *width = n->list_width > 0 ? n->list_width : (int)SendMessageA(w, CB_GETDROPPEDWIDTH, 0, 0);
+    *height = n->drop_down_height;
+    return PN_SUCCESS;
+}
+
+int ntvfld_set_list_size(Gadget *g, int width, int height)
+{
+    HWND w = ntv_combo(g);
+    if (!w)
+        return PN_WRONG_GADGET_TYPE;
+    if (width <= 0 || height <= 0)
+        return PN_INVALID_VALUE;
+    NativeExt *n = nx(g);
+    if (n->list_width == width && n->drop_down_height == height)
+        return PN_SUCCESS;
+    n->list_width = width;
+    n->drop_down_height = height;
+    SendMessageA(w, CB_SETDROPPEDWIDTH, (WPARAM)width, 0);
+    ntv_resize(g);
+    return PN_SUCCESS;
+}
+
+int ntvfld_get_list_scroll(Gadget *g, int *vertical, int *horizontal)
+{
+    if (!ntv_combo(g))
+        return PN_WRONG_GADGET_TYPE;
+    if (!vertical || !horizontal)
+        return PN_INVALID_VALUE;
+    *vertical = nx(g)->list_vscroll;
+    *horizontal = nx(g)->list_hscroll;
+    return PN_SUCCESS;
+}
+
+int ntvfld_set_list_scroll(Gadget *g, int vertical, int horizontal)
+{
+    if (!ntv_combo(g))
+        return PN_WRONG_GADGET_TYPE;
+    nx(g)->list_vscroll = vertical != 0;
+    nx(g)->list_hscroll = horizontal != 0;
+    return PN_SUCCESS;
 }
 
 /* ---- PNntvfld_ ------------------------------------------------------------------------------ */

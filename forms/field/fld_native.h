@@ -35,6 +35,8 @@ int ntvfld_get_num_rows(Gadget *g, int *count);
 int ntvfld_set_num_rows(Gadget *g, int count);
 int ntvfld_get_num_vis_rows(Gadget *g, int *count);
 int ntvfld_get_num_vis_chars(Gadget *g, int *count);
+int ntvfld_set_num_vis_rows(Gadget *g, int count);
+int ntvfld_set_num_vis_chars(Gadget *g, int count);
 int ntvfld_get_mode(Gadget *g, int column, int *mode);
 int ntvfld_set_mode(Gadget *g, int column, int mode);
 int ntvfld_get_attr(Gadget *g, int column, int *attr);
@@ -43,9 +45,26 @@ int ntvfld_insert_blank_row(Gadget *g, int row);
 int ntvfld_delete_rows(Gadget *g, int first, int count);
 int ntvfld_get_row_offset(Gadget *g, int *top);
 
-/* For the list exports on a native combo box: the combo box control of
-   (form, label), or NULL with *status PN_WRONG_GADGET_TYPE for another
-   kind (or the resolving error). */
-HWND ntv_combo_control(Form *form, int label, int *status);
+/* The list exports on a native field: a combo box's items (the control's
+   CB_ messages), its default texts, list size, mode and scroll flags held
+   in the record; other kinds answer PN_WRONG_GADGET_TYPE. */
+int ntvfld_get_list_num_rows(Gadget *g, int *count);
+int ntvfld_set_list_num_rows(Gadget *g, int count);
+int ntvfld_get_list_text_length(Gadget *g, int row, int *length);
+int ntvfld_get_list_text(Gadget *g, int row, int size, char *buffer, int *select);
+int ntvfld_set_list_text(Gadget *g, int row, const char *text, int select);
+int ntvfld_get_list_default_text_length(Gadget *g, int row, int column, int *length);
+int ntvfld_get_list_default_text(Gadget *g, int row, int column, int size, char *buffer, int *select);
+int ntvfld_set_list_default_text(Gadget *g, int row, int column, const char *text, int select);
+int ntvfld_get_list_select(Gadget *g, int row, int *flag);
+int ntvfld_set_list_select(Gadget *g, int row, int flag);
+int ntvfld_get_list_mode(Gadget *g, int column, int *mode);
+int ntvfld_set_list_mode(Gadget *g, int column, int mode);
+int ntvfld_get_list_location(Gadget *g, int *x, int *y);
+int ntvfld_set_list_location(Gadget *g, int x, int y);
+int ntvfld_get_list_size(Gadget *g, int *width, int *height);
+int ntvfld_set_list_size(Gadget *g, int width, int height);
+int ntvfld_get_list_scroll(Gadget *g, int *vertical, int *horizontal);
+int ntvfld_set_list_scroll(Gadget *g, int vertical, int horizontal);
 
 #endif

@@ -83,6 +83,9 @@ struct FieldExt {
     int32_t anchor_row, anchor_char; /* anchor_row -1: no selection */
     int32_t saved_active_char, saved_active_row;
     int16_t row_select_indicator; /* row select control: pressed row, -1 none */
+    /* The scalings of the owner so far (0: none), which the ladder's size
+       keeps through later sizing and activation. */
+    double ladder_scale_x, ladder_scale_y;
 };
 
 /* Multi-column field: a group of column gadgets, then its own members. */

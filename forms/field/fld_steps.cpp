@@ -116,6 +116,9 @@ void fld_erase(Gadget *g)
     FieldExt *f = fld(g);
     if (f->ladder_window && IsWindow(f->ladder_window))
         ShowWindow(f->ladder_window, SW_HIDE);
+    /* The list is erased in its owner's erase colour. */
+    if (f->list)
+        f->list->erase_colour = g->erase_colour;
     FkGadgetRef ref = fk_gadget_ref(g);
     for (int i = 0; i < 4; i++) {
         if (!(g = fk_gadget_again(&ref)))

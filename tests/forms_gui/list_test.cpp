@@ -4,6 +4,7 @@
 // closes; list-only validation; a fixed list following its owner; the row
 // select control's presses; the list exports; pixels and pictures.
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "field_support.h"
@@ -360,6 +361,56 @@ TEST_F(ListTest, PopUpListReadFromAFormFileOpensWithItsLadder)
     pump();
 }
 
+// A form loaded with scaling factors scales its fields' ladders; a later
+// sizing export or activation of the owner keeps the scaled size.
+TEST_F(ListTest, ScaledLadderKeepsItsSizeAcrossSizingAndActivation)
+{
+    build(PN_MODE_FREE_EDIT, {}, PN_FA_POPUP_LIST, 0, 4);
+    show();
+    char folder[MAX_PATH], path[MAX_PATH + 64];
+    GetTempPathA(sizeof folder, folder);
+    std::snprintf(path, sizeof path, "%sforms_ladder_%lu.frm", folder, GetCurrentProcessId());
+    ASSERT_EQ(PN_SUCCESS, PNf_save(f, path));
+    ASSERT_EQ(PN_SUCCESS, PN_set_auto_scaling_factors(2.0, 1.5));
+    Form *read = nullptr;
+    int status = PNf_new(2, path, rec_notify, &read);
+    PN_set_auto_scaling_factors(1.0, 1.0);
+    DeleteFileA(path);
+    ASSERT_EQ(PN_SUCCESS, status);
+    ASSERT_EQ(PN_SUCCESS, PNf_display(read));
+    pump();
+    auto ladder_rect = [this, read]() {
+        RECT r = {0, 0, 0, 0};
+        HWND l = fld(gadget(read, LABEL))->ladder_window;
+        GetWindowRect(l, &r);
+        MapWindowPoints(HWND_DESKTOP, read->window, (POINT *)&r, 2);
+        return r;
+    };
+    struct Step {
+        const char *what;
+        std::function<int()> call;
+        int offset;  // right of the owner's right edge
+    } steps[] = {
+        {"as loaded", [] { return PN_SUCCESS; }, 4},
+        {"after a sizing export", [read] { return PNfld_set_num_vis_rows(read, LABEL, 3); }, 3},
+        {"after another", [read] { return PNfld_set_num_vis_chars(read, LABEL, 0, 12); }, 3},
+        {"activated again", [read] { return PNg_activate(read, LABEL); }, 4},
+    };
+    for (const Step &k : steps) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(PN_SUCCESS, k.call());
+        Gadget *o = gadget(read, LABEL);
+        ASSERT_GT(o->y_high - o->y_low, 1.5 * LAD_PICTURE_H) << "the owner is taller than the ladder";
+        RECT r = ladder_rect();
+        EXPECT_EQ(2 * LAD_PICTURE_W, r.right - r.left);
+        EXPECT_EQ((int)(1.5 * LAD_PICTURE_H), r.bottom - r.top);
+        EXPECT_EQ((int)o->x_high + k.offset, r.left);
+        EXPECT_EQ((int)o->y_low, r.top);
+    }
+    PNf_delete(read);
+    pump();
+}
+
 // ---- Fixed lists ---------------------------------------------------------------------------
 
 TEST_F(ListTest, FixedListIsShownBelowItsOwnerAndFollowsIt)
@@ -379,9 +430,12 @@ TEST_F(ListTest, FixedListIsShownBelowItsOwnerAndFollowsIt)
     MapWindowPoints(HWND_DESKTOP, f->window, (POINT *)&r, 2);
     EXPECT_EQ(70, r.left);
     EXPECT_EQ((int)g->y_high, r.top);
+    ASSERT_EQ(PN_SUCCESS, PNg_set_erase_color(f, LABEL, PN_LT_GREY));
+    EXPECT_EQ(-1, list()->erase_colour);
     PNg_erase(f, LABEL);
     pump();
     EXPECT_FALSE(IsWindowVisible(list_window())) << "erased with its owner";
+    EXPECT_EQ(PN_LT_GREY, list()->erase_colour) << "in its owner's erase colour";
     PNg_display(f, LABEL);
     pump();
     EXPECT_TRUE(IsWindowVisible(list_window()));

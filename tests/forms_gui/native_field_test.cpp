@@ -4,6 +4,7 @@
 // notifications, Tab and Return with a native combo box focused, and a
 // picture of every kind.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,84 @@ TEST_F(NativeField, AMonoFontSizesTheEditByItsVisibleCharacters)
     EXPECT_TRUE(GetWindowLongA(control(20), GWL_STYLE) & WS_VSCROLL);
 }
 
+// PNfld_set_num_vis_rows and PNfld_set_num_vis_chars size the control by
+// its font: rows of its row height and average characters, plus the
+// control's border of 8 pixels; the size lasts when the control is remade.
+TEST_F(NativeField, TheSizingExportsSizeTheControlByItsFont)
+{
+    load();
+    ASSERT_EQ(PN_SUCCESS, PNg_new(f, PN_NATIVE_FIELD, 30));  // no font name: the rectangle gives the width
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 30));
+    auto metrics = [this](int label) {
+        TEXTMETRICA tm;
+        ntv_metrics(gadget(f, label), &tm);
+        return tm;
+    };
+    auto size = [this](int label) {
+        RECT r;
+        GetWindowRect(control(label), &r);
+        return std::make_pair((int)(r.right - r.left), (int)(r.bottom - r.top));
+    };
+    struct Case {
+        const char *what;
+        int label;
+        int rows, chars;  // 0: not set
+        int status;
+    } cases[] = {
+        {"edit, more rows", 20, 4, 0, PN_SUCCESS},
+        {"edit, fewer characters", 20, 0, 10, PN_SUCCESS},
+        {"list box, both", 21, 5, 16, PN_SUCCESS},
+        {"bare edit of the system font", 30, 3, 12, PN_SUCCESS},
+        {"no rows", 20, -1, 0, PN_INVALID_ROW},
+        {"no characters", 21, 0, -1, PN_INVALID_VALUE},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        int rows = 0, chars = 0;
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_num_vis_rows(f, k.label, &rows));
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_num_vis_chars(f, k.label, 0, &chars));
+        std::pair<int, int> before = size(k.label);
+        if (k.rows) {
+            EXPECT_EQ(k.rows > 0 ? PN_SUCCESS : k.status, PNfld_set_num_vis_rows(f, k.label, k.rows > 0 ? k.rows : 0));
+        }
+        if (k.chars) {
+            EXPECT_EQ(k.chars > 0 ? PN_SUCCESS : k.status,
+                      PNfld_set_num_vis_chars(f, k.label, 0, k.chars > 0 ? k.chars : 0));
+        }
+        TEXTMETRICA tm = metrics(k.label);
+        std::pair<int, int> after = size(k.label);
+        if (k.status != PN_SUCCESS) {
+            EXPECT_EQ(before, after) << "a refused count changes nothing";
+            continue;
+        }
+        int want_rows = k.rows ? k.rows : rows, want_chars = k.chars ? k.chars : chars;
+        int got = 0;
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_num_vis_rows(f, k.label, &got));
+        EXPECT_EQ(want_rows, got);
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_num_vis_chars(f, k.label, 0, &got));
+        EXPECT_EQ(want_chars, got);
+        int want_height = want_rows * (tm.tmHeight + tm.tmExternalLeading) + 8;
+        if (fk_ext<NativeExt>(gadget(f, k.label))->kind == FK_NATIVE_LIST) {
+            // The list box drops what is less than a whole item.
+            int item = (int)SendMessageA(control(k.label), LB_GETITEMHEIGHT, 0, 0);
+            EXPECT_LE(after.second, want_height);
+            EXPECT_GT(after.second, want_height - item);
+        } else {
+            EXPECT_EQ(want_height, after.second);
+        }
+        if (k.chars)
+            EXPECT_EQ(k.chars * tm.tmAveCharWidth + 8, after.first);
+        else
+            EXPECT_EQ(before.first, after.first);
+        ASSERT_EQ(PN_SUCCESS, PNg_activate(f, k.label));
+        EXPECT_EQ(after, size(k.label)) << "remade at the same size";
+    }
+    // A combo box's box stays one line high.
+    std::pair<int, int> box = size(24);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_num_vis_rows(f, 24, 3));
+    EXPECT_EQ(box.second, size(24).second);
+}
+
 TEST_F(NativeField, ABareNativeFieldIsAnEditAndPNntvfldReadsAndWritesIt)
 {
     f = new_form(1, 100, 100, 300, 200);
@@ -605,6 +684,377 @@ TEST_F(NativeField, ANotificationThatDeletesTheFormEndsTheEditsWork)
     recorder.hook = nullptr;
     EXPECT_EQ(nullptr, f);
     EXPECT_FALSE(IsWindow(edit));
+}
+
+// What a combo box shows: its items, its current item and its text; and
+// whether the gadget's list items (what the control is made from again)
+// say the same.
+struct ComboState {
+    std::vector<std::string> items;
+    int current;
+    std::string text;
+    bool operator==(const ComboState &o) const
+    {
+        return items == o.items && current == o.current && text == o.text;
+    }
+};
+std::ostream &operator<<(std::ostream &os, const ComboState &s)
+{
+    os << "{";
+    for (const std::string &i : s.items)
+        os << '"' << i << "\" ";
+    return os << "current " << s.current << ", text \"" << s.text << "\"}";
+}
+
+ComboState combo_state(HWND w)
+{
+    ComboState s;
+    int count = (int)SendMessageA(w, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; i++)
+        s.items.push_back(list_item(w, i, true));
+    s.current = (int)SendMessageA(w, CB_GETCURSEL, 0, 0);
+    s.text = window_text(w);
+    return s;
+}
+
+ComboState record_state(Gadget *g)
+{
+    NativeExt *n = fk_ext<NativeExt>(g);
+    ComboState s;
+    s.current = -1;
+    for (int32_t i = 0; i < n->list_count; i++) {
+        s.items.push_back(n->list_items[i].text ? n->list_items[i].text : "");
+        if (n->list_items[i].flag & 1)
+            s.current = s.current == -1 ? i : -2;  // -2: more than one
+    }
+    s.text = window_text(g->window);
+    return s;
+}
+
+// The list exports on a native combo box, step by step: each changes the
+// control's items (checked by its own CB_ messages), the getters read them
+// back, and the gadget's list items keep in step.
+TEST_F(NativeField, TheListExportsActOnAComboBoxsItems)
+{
+    load();
+    HWND w = control(24);
+    struct Step {
+        const char *what;
+        std::function<int()> call;
+        int status;
+        ComboState after;
+    } steps[] = {
+        {"as read", [] { return PN_SUCCESS; }, PN_SUCCESS, {{"alpha", "beta"}, -1, "typed"}},
+        {"a text past the end adds empty items up to it",
+         [this] { return PNfld_set_list_text(f, 24, 4, 0, "epsilon", 0); }, PN_SUCCESS,
+         {{"alpha", "beta", "", "", "epsilon"}, -1, "typed"}},
+        {"a selected text becomes the current item and the box's text",
+         [this] { return PNfld_set_list_text(f, 24, 1, 0, "BETA", 1); }, PN_SUCCESS,
+         {{"alpha", "BETA", "", "", "epsilon"}, 1, "BETA"}},
+        {"replacing another item keeps the current one",
+         [this] { return PNfld_set_list_text(f, 24, 0, 0, "ALPHA", 0); }, PN_SUCCESS,
+         {{"ALPHA", "BETA", "", "", "epsilon"}, 1, "BETA"}},
+        {"deselecting the current item keeps the typed text",
+         [this] { return PNfld_set_list_select(f, 24, 1, 0, 0); }, PN_SUCCESS,
+         {{"ALPHA", "BETA", "", "", "epsilon"}, -1, "BETA"}},
+        {"deselecting another item does nothing", [this] { return PNfld_set_list_select(f, 24, 0, 0, 0); },
+         PN_SUCCESS, {{"ALPHA", "BETA", "", "", "epsilon"}, -1, "BETA"}},
+        {"selecting an item", [this] { return PNfld_set_list_select(f, 24, 4, 0, 1); }, PN_SUCCESS,
+         {{"ALPHA", "BETA", "", "", "epsilon"}, 4, "epsilon"}},
+        {"replacing the current item unselected deselects it",
+         [this] { return PNfld_set_list_text(f, 24, 4, 0, "omega", 0); }, PN_SUCCESS,
+         {{"ALPHA", "BETA", "", "", "omega"}, -1, "epsilon"}},
+        {"selecting the first", [this] { return PNfld_set_list_select(f, 24, 0, 0, 1); }, PN_SUCCESS,
+         {{"ALPHA", "BETA", "", "", "omega"}, 0, "ALPHA"}},
+        {"fewer rows drop the last items", [this] { return PNfld_set_list_num_rows(f, 24, 0, 2); }, PN_SUCCESS,
+         {{"ALPHA", "BETA"}, 0, "ALPHA"}},
+        {"more rows are empty items", [this] { return PNfld_set_list_num_rows(f, 24, 0, 3); }, PN_SUCCESS,
+         {{"ALPHA", "BETA", ""}, 0, "ALPHA"}},
+        {"a selected default text is also the item and the current one",
+         [this] { return PNfld_set_list_default_text(f, 24, 2, 0, "gamma", 1); }, PN_SUCCESS,
+         {{"ALPHA", "BETA", "gamma"}, 2, "gamma"}},
+        {"a default text past the items adds them",
+         [this] { return PNfld_set_list_default_text(f, 24, 4, 0, "zeta", 0); }, PN_SUCCESS,
+         {{"ALPHA", "BETA", "gamma", "", "zeta"}, 2, "gamma"}},
+        {"no rows at all", [this] { return PNfld_set_list_num_rows(f, 24, 0, 0); }, PN_SUCCESS,
+         {{}, -1, "gamma"}},
+        {"a null text is empty", [this] { return PNfld_set_list_text(f, 24, 0, 0, nullptr, 0); }, PN_SUCCESS,
+         {{""}, -1, "gamma"}},
+        {"negative row count", [this] { return PNfld_set_list_num_rows(f, 24, 0, -1); }, PN_INVALID_ROW,
+         {{""}, -1, "gamma"}},
+        {"negative row", [this] { return PNfld_set_list_text(f, 24, -1, 0, "x", 1); }, PN_INVALID_ROW,
+         {{""}, -1, "gamma"}},
+        {"selecting past the items", [this] { return PNfld_set_list_select(f, 24, 1, 0, 1); }, PN_INVALID_ROW,
+         {{""}, -1, "gamma"}},
+        {"negative default row", [this] { return PNfld_set_list_default_text(f, 24, -1, 0, "x", 0); },
+         PN_INVALID_ROW, {{""}, -1, "gamma"}},
+        {"a default text of another column", [this] { return PNfld_set_list_default_text(f, 24, 0, 1, "x", 0); },
+         PN_INVALID_COLUMN, {{""}, -1, "gamma"}},
+        {"filled again", [this] {
+             int status = PN_SUCCESS;
+             for (int i = 0; i < 3 && status == PN_SUCCESS; i++)
+                 status = PNfld_set_list_text(f, 24, i, 0, std::string(1, (char)('x' + i)).c_str(), i == 1);
+             return status;
+         }, PN_SUCCESS, {{"x", "y", "z"}, 1, "y"}},
+    };
+    for (const Step &k : steps) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(k.status, k.call());
+        ComboState now = combo_state(w);
+        EXPECT_EQ(k.after, now);
+        EXPECT_EQ(now, record_state(gadget(f, 24))) << "the gadget's list items follow the control";
+        // Every getter reads the control.
+        int count = -1;
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_list_num_rows(f, 24, 0, &count));
+        ASSERT_EQ((int)now.items.size(), count);
+        for (int i = 0; i < count; i++) {
+            char text[64];
+            int select = -5, length = -5, flag = -5;
+            ASSERT_EQ(PN_SUCCESS, PNfld_get_list_text(f, 24, i, 0, sizeof text, text, &select));
+            EXPECT_EQ(now.items[i], text) << "item " << i;
+            EXPECT_EQ(i == now.current, select == 1) << "item " << i;
+            ASSERT_EQ(PN_SUCCESS, PNfld_get_list_select(f, 24, i, 0, &flag));
+            EXPECT_EQ(select, flag) << "item " << i;
+            ASSERT_EQ(PN_SUCCESS, PNfld_get_list_text_length(f, 24, i, 0, &length));
+            EXPECT_EQ(SendMessageA(w, CB_GETLBTEXTLEN, i, 0) + 1, length) << "item " << i;
+        }
+        char text[64] = "old";
+        int select = 0, length = 0;
+        EXPECT_EQ(PN_INVALID_ROW, PNfld_get_list_text(f, 24, count, 0, sizeof text, text, &select));
+        EXPECT_STREQ("", text);
+        EXPECT_EQ(-1, select);
+        EXPECT_EQ(PN_INVALID_ROW, PNfld_get_list_select(f, 24, count, 0, &select));
+        EXPECT_EQ(-1, select);
+        EXPECT_EQ(PN_INVALID_ROW, PNfld_get_list_text_length(f, 24, count, 0, &length));
+        EXPECT_EQ(PN_INVALID_ROW, PNfld_get_list_text(f, 24, -1, 0, sizeof text, text, &select));
+    }
+    // A text is cut to the buffer.
+    char small[3];
+    int select = 0;
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_list_text(f, 24, 0, 0, "longer", 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_text(f, 24, 0, 0, sizeof small, small, &select));
+    EXPECT_STREQ("lo", small);
+
+    // The default texts are the gadget's own: the form file's list rows,
+    // then those set; the items' later changes leave them alone.
+    struct DefaultCase {
+        int row;
+        int status;
+        const char *text;
+        int select;
+    } defaults[] = {
+        {0, PN_SUCCESS, "alpha", 0},
+        {1, PN_SUCCESS, "beta", 0},
+        {2, PN_SUCCESS, "gamma", 1},
+        {3, PN_SUCCESS, "", 0},  // grown to hold row 4
+        {4, PN_SUCCESS, "zeta", 0},
+        {5, PN_SUCCESS, "", -1},  // beyond: empty and -1, but its length is an error
+        {-1, PN_INVALID_ROW, "", -1},
+    };
+    for (const DefaultCase &k : defaults) {
+        SCOPED_TRACE(k.row);
+        char text[64] = "old";
+        int sel = -5, length = -5;
+        EXPECT_EQ(k.status, PNfld_get_list_default_text(f, 24, k.row, 0, sizeof text, text, &sel));
+        EXPECT_EQ(k.row < 0 ? PN_INVALID_ROW : k.select < 0 ? PN_INVALID_ROW : PN_SUCCESS,
+                  PNfld_get_list_default_text_length(f, 24, k.row, 0, &length));
+        if (k.status != PN_SUCCESS)
+            continue;
+        EXPECT_STREQ(k.text, text);
+        EXPECT_EQ(k.select, sel);
+        EXPECT_EQ(k.select < 0 ? 1 : (int)strlen(k.text) + 1, length);
+    }
+    int length = 0;
+    EXPECT_EQ(PN_INVALID_COLUMN, PNfld_get_list_default_text_length(f, 24, 0, 2, &length));
+    // A combo box made by calls has no default texts: it reads as one empty one.
+    ASSERT_EQ(PN_SUCCESS, PNg_new(f, PN_NATIVE_FIELD, 30));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_attr(f, 30, 0, PN_FA_POPUP_LIST));
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 30));
+    ASSERT_EQ("combobox", class_of(control(30)));
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_default_text_length(f, 30, 0, 0, &length));
+    EXPECT_EQ(1, length);
+    EXPECT_EQ(PN_INVALID_ROW, PNfld_get_list_default_text_length(f, 30, 1, 0, &length));
+
+    // Made again from the gadget (as a copy is, and as a saved form is read
+    // back), the combo box shows the same items and current item.
+    ComboState before = combo_state(w);
+    int copy = 0;
+    ASSERT_EQ(PN_SUCCESS, PNg_copy(f, 24, &copy, 1));
+    ComboState copied = combo_state(control(copy));
+    EXPECT_EQ(before.items, copied.items);
+    EXPECT_EQ(before.current, copied.current);
+    char text[64];
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_default_text(f, copy, 2, 0, sizeof text, text, &select));
+    EXPECT_STREQ("gamma", text) << "the copy has default texts of its own";
+    ASSERT_EQ(PN_SUCCESS, PNg_delete(f, copy));
+    std::string saved = path + ".saved";
+    ASSERT_EQ(PN_SUCCESS, PNf_save(f, saved.c_str()));
+    Form *again = nullptr;
+    ASSERT_EQ(PN_SUCCESS, PNf_new(2, saved.c_str(), nullptr, &again));
+    DeleteFileA(saved.c_str());
+    ComboState read = combo_state(gadget(again, 24)->window);
+    EXPECT_EQ(before.items, read.items);
+    EXPECT_EQ(before.current, read.current);
+    PNf_delete(again);
+}
+
+// The list's size, location, mode and scroll flags on a combo box, and the
+// other native kinds refusing every list export.
+TEST_F(NativeField, AComboBoxsListSizeModeAndScrollFlags)
+{
+    load();
+    HWND w = control(23);
+    int width = 0, height = 0;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_size(f, 23, 0, &width, &height));
+    EXPECT_EQ(SendMessageA(w, CB_GETDROPPEDWIDTH, 0, 0), width) << "as wide as the control";
+    EXPECT_EQ((int)(gadget(f, 23)->y_high - gadget(f, 23)->y_low) > 0, height > 0);
+    EXPECT_EQ(fk_ext<NativeExt>(gadget(f, 23))->drop_down_height, height) << "the form file's list height";
+    int height_before = height;
+    RECT list, box;
+    SendMessageA(w, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&list);
+    int made_height = list.bottom - list.top;
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_list_size(f, 23, 0, 220, 90));
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_size(f, 23, 0, &width, &height));
+    EXPECT_EQ(220, width);
+    EXPECT_EQ(90, height);
+    EXPECT_EQ(220, SendMessageA(w, CB_GETDROPPEDWIDTH, 0, 0));
+    SendMessageA(w, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&list);
+    int list_height = list.bottom - list.top;
+    EXPECT_EQ(made_height + 90 - height_before, list_height) << "the open list takes the height";
+    EXPECT_EQ(PN_INVALID_VALUE, PNfld_set_list_size(f, 23, 0, 0, 90));
+    EXPECT_EQ(PN_INVALID_VALUE, PNfld_set_list_size(f, 23, 0, 220, -1));
+    // Made again, the control keeps the list's size.
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 23));
+    w = control(23);
+    EXPECT_EQ(220, SendMessageA(w, CB_GETDROPPEDWIDTH, 0, 0));
+    SendMessageA(w, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&list);
+    EXPECT_EQ(list_height, list.bottom - list.top);
+
+    // The location is where the control puts its list, below its box.
+    int x = 0, y = 0;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_location(f, 23, 0, &x, &y));
+    GetWindowRect(w, &box);
+    POINT bottom = {box.left, box.bottom};
+    ScreenToClient(f->window, &bottom);
+    EXPECT_EQ(bottom.x, x);
+    EXPECT_EQ(bottom.y, y);
+    POINT open = {list.left, list.bottom - list_height};
+    ScreenToClient(f->window, &open);
+    EXPECT_EQ(open.x, x) << "the open list's left edge";
+    EXPECT_EQ(PN_SUCCESS, PNfld_set_list_location(f, 23, 0, x, y)) << "where it is";
+    EXPECT_EQ(PN_WRONG_GADGET_TYPE, PNfld_set_list_location(f, 23, 0, x + 5, y))
+        << "the control places its list itself";
+
+    // Mode and scroll flags are kept and reported.
+    int mode = 0;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_mode(f, 23, 0, &mode));
+    EXPECT_EQ(PN_MODE_PICK_ONE, mode);
+    EXPECT_EQ(PN_INVALID_VALUE, PNfld_set_list_mode(f, 23, 0, PN_MODE_VIEW_ONLY));
+    EXPECT_EQ(PN_INVALID_COLUMN, PNfld_set_list_mode(f, 23, 1, PN_MODE_PICK_MANY));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_list_mode(f, 23, 0, PN_MODE_PICK_MANY));
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_mode(f, 23, 0, &mode));
+    EXPECT_EQ(PN_MODE_PICK_MANY, mode);
+    int vertical = -1, horizontal = -1;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_scroll(f, 23, &vertical, &horizontal));
+    EXPECT_EQ(0, vertical);
+    EXPECT_EQ(0, horizontal);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_list_scroll(f, 23, 5, 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_scroll(f, 23, &vertical, &horizontal));
+    EXPECT_EQ(1, vertical);
+    EXPECT_EQ(0, horizontal);
+
+    // An edit and a list box have no list.
+    char text[16];
+    int n = 0, sel = 0;
+    for (int label : {20, 21}) {
+        SCOPED_TRACE(label);
+        int got[] = {
+            PNfld_get_list_num_rows(f, label, 0, &n),
+            PNfld_set_list_num_rows(f, label, 0, 1),
+            PNfld_get_list_text_length(f, label, 0, 0, &n),
+            PNfld_get_list_text(f, label, 0, 0, sizeof text, text, &sel),
+            PNfld_set_list_text(f, label, 0, 0, "x", 0),
+            PNfld_get_list_default_text_length(f, label, 0, 0, &n),
+            PNfld_get_list_default_text(f, label, 0, 0, sizeof text, text, &sel),
+            PNfld_set_list_default_text(f, label, 0, 0, "x", 0),
+            PNfld_get_list_select(f, label, 0, 0, &sel),
+            PNfld_set_list_select(f, label, 0, 0, 1),
+            PNfld_get_list_mode(f, label, 0, &n),
+            PNfld_set_list_mode(f, label, 0, PN_MODE_PICK_ONE),
+            PNfld_get_list_location(f, label, 0, &n, &sel),
+            PNfld_set_list_location(f, label, 0, 1, 1),
+            PNfld_get_list_size(f, label, 0, &n, &sel),
+            PNfld_set_list_size(f, label, 0, 10, 10),
+            PNfld_get_list_scroll(f, label, &n, &sel),
+            PNfld_set_list_scroll(f, label, 1, 1),
+        };
+        for (size_t i = 0; i < sizeof got / sizeof got[0]; i++)
+            EXPECT_EQ(PN_WRONG_GADGET_TYPE, got[i]) << "export " << i;
+    }
+    EXPECT_EQ(PN_INVALID_VALUE, PNfld_get_list_num_rows(f, 23, 0, nullptr));
+    EXPECT_EQ(PN_NO_SUCH_GADGET, PNfld_get_list_num_rows(f, 99, 0, &n));
+}
+
+// A pick in the control by the user moves the gadget's current list item
+// too: a copy (made from the gadget's items) shows it.
+TEST_F(NativeField, AUsersPickInTheComboBoxReachesTheGadgetsItems)
+{
+    load();
+    HWND w = control(23);
+    if (!focus_on(w))
+        GTEST_SKIP() << "this window system gives no focus to the form";
+    recorder.calls.clear();
+    key(w, VK_DOWN);
+    pump();
+    ASSERT_EQ(0, SendMessageA(w, CB_GETCURSEL, 0, 0));
+    key(w, VK_DOWN);
+    pump();
+    ASSERT_EQ(1, SendMessageA(w, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(combo_state(w), record_state(gadget(f, 23)));
+    EXPECT_CALLS({{"record", 1, 23, 0}, {"notify", 1, 23, 0}, {"record", 1, 23, 0}, {"notify", 1, 23, 0}});
+    int select = 0;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_select(f, 23, 1, 0, &select));
+    EXPECT_EQ(1, select);
+}
+
+// A fixed list (the combo box's list always shown) changed by the list
+// exports: its items, current item and size, at named points.
+TEST_F(NativeField, APictureOfAFixedListChangedByTheListExports)
+{
+    load();
+    ASSERT_EQ(PN_SUCCESS, PNg_erase(f, 24));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_attr(f, 23, 0, (int)PN_FA_FIXED_LIST));
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 23));
+    HWND w = control(23);
+    ASSERT_EQ(CBS_SIMPLE, GetWindowLongA(w, GWL_STYLE) & 3);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_list_text(f, 23, 0, 0, "North", 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_list_text(f, 23, 3, 0, "west", 0));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_list_select(f, 23, 2, 0, 1));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_list_size(f, 23, 0, 150, 70));
+    pump();
+    HWND list = FindWindowExA(w, nullptr, "ComboLBox", nullptr);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(4, SendMessageA(list, LB_GETCOUNT, 0, 0));
+    RECT item;
+    SendMessageA(list, LB_GETITEMRECT, 2, (LPARAM)&item);
+    MapWindowPoints(list, f->window, (POINT *)&item, 2);
+    RECT lr;
+    GetWindowRect(list, &lr);
+    MapWindowPoints(HWND_DESKTOP, f->window, (POINT *)&lr, 2);
+    int x = 0, y = 0;
+    ASSERT_EQ(PN_SUCCESS, PNfld_get_list_location(f, 23, 0, &x, &y));
+    EXPECT_EQ(lr.left, x);
+    EXPECT_EQ(lr.top, y);
+    EXPECT_GE(lr.bottom - lr.top, 4 * (item.bottom - item.top)) << "the list grew to show every item";
+    Capture c = capture_client(f->window);
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF, c.at(item.right - 4, (item.top + item.bottom) / 2) & 0xFFFFFF)
+        << "the current item";
+    SendMessageA(list, LB_GETITEMRECT, 3, (LPARAM)&item);
+    MapWindowPoints(list, f->window, (POINT *)&item, 2);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW) & 0xFFFFFF, c.at(item.right - 4, (item.top + item.bottom) / 2) & 0xFFFFFF)
+        << "an item that is not current";
+    keep_picture(c, "forms_native_fixed_list", "fixed list after the list exports");
 }
 
 TEST_F(NativeField, APictureOfEveryKind)

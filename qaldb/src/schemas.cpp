@@ -241,6 +241,10 @@ void check_schema_file(const SchemaFile &f, const std::string &path)
 // place of the same size within one tick of the file system's clock would
 // keep the stamp: a file written less than k_racy_ns before it was read is
 // therefore read again every time, until its last write is old enough.
+//
+// Where the system gives notice of changes, a watch on the path stands in
+// for the look at the stamp: while it stays quiet the file as last read
+// (or last found unchanged) with the watch running is still the file.
 struct SchemaFileCache {
     std::mutex mx;
     bool valid = false;
@@ -248,6 +252,13 @@ struct SchemaFileCache {
     qalos::FileStamp stamp;
     long long read_at_ns = 0;
     std::shared_ptr<const SchemaFile> file;
+    qalos::FileWatch *watch = nullptr; // on `watch_path`, or null
+    std::string watch_path;
+    bool watch_tried = false;          // for watch_path: null means none can be had
+    bool covered = false;              // `file` was confirmed with the watch running
+    // Counts the notices taken from the watch: a reader that began before
+    // another thread took one may not mark its older file as covered.
+    unsigned long long notices = 0;
 };
 
 const long long k_racy_ns = 2000000000LL; // 2 s: the coarsest clock of a file system (FAT)
@@ -263,6 +274,7 @@ void forget_schema_file()
     SchemaFileCache &c = schema_file_cache();
     std::lock_guard<std::mutex> g(c.mx);
     c.valid = false;
+    c.covered = false;
     c.file.reset();
 }
 
@@ -273,12 +285,38 @@ std::shared_ptr<const SchemaFile> schema_file_now(bool check)
     std::string path = schema_file_path();
     SchemaFileCache &c = schema_file_cache();
     std::shared_ptr<const SchemaFile> f;
+    bool watched = false;
+    unsigned long long notices = 0;
     if (!t_holds_schema_file) {
-        qalos::FileStamp now = qalos::file_stamp(path);
-        std::lock_guard<std::mutex> g(c.mx);
-        if (c.valid && c.path == path && c.stamp == now &&
-            (!now.exists || now.modified_ns + k_racy_ns < c.read_at_ns))
-            f = c.file;
+        {
+            std::lock_guard<std::mutex> g(c.mx);
+            if (!c.watch_tried || c.watch_path != path) {
+                qalos::end_file_watch(c.watch);
+                c.watch = qalos::watch_file(path);
+                c.watch_path = path;
+                c.watch_tried = true;
+                c.covered = false;
+            }
+            // Asked before the look below, so a quiet watch covers it.
+            watched = c.watch != nullptr;
+            bool quiet = watched && qalos::file_watch_quiet(c.watch);
+            if (!quiet)
+                c.notices++;
+            notices = c.notices;
+            if (quiet && c.covered && c.valid && c.path == path)
+                f = c.file;
+            else
+                c.covered = false;
+        }
+        if (!f) {
+            qalos::FileStamp now = qalos::file_stamp(path);
+            std::lock_guard<std::mutex> g(c.mx);
+            if (c.valid && c.path == path && c.stamp == now &&
+                (!now.exists || now.modified_ns + k_racy_ns < c.read_at_ns)) {
+                f = c.file;
+                c.covered = watched && c.notices == notices;
+            }
+        }
     }
     if (!f) {
         long long read_at = qalos::clock_ns();
@@ -291,6 +329,7 @@ std::shared_ptr<const SchemaFile> schema_file_now(bool check)
             c.stamp = stamp;
             c.read_at_ns = read_at;
             c.file = f;
+            c.covered = watched && c.notices == notices;
         }
     }
     if (check)

@@ -73,11 +73,13 @@ FileStamp file_stamp(const std::string &path);
 struct FileWatch;
 FileWatch *watch_file(const std::string &path);
 // True when nothing has happened since the watch was made or since the last
-// call; false when something may have (the caller looks at the file). A
+// call; false when something may have (the caller reads the file). A
 // watch that cannot say (its notices were lost, or in a child process
 // after a fork) keeps returning false. After false the watch is made anew
 // before this returns, so it covers every change from then on.
 bool file_watch_quiet(FileWatch *watch);
+// False once the watch could not be made anew: it will never be quiet again.
+bool file_watch_live(const FileWatch *watch);
 void end_file_watch(FileWatch *watch);
 // The time of day on the clock that stamps files, in the same nanoseconds.
 long long clock_ns();

@@ -317,9 +317,11 @@ bool file_watch_quiet(FileWatch *w)
     if (w == nullptr)
         return false;
     if (w->generation != g_fork_generation.load()) {
-        // In a child of a fork: its own copy of the descriptor goes.
+        // In a child of a fork: its copy of the parent's descriptor goes,
+        // and it watches for itself.
         close_watches(*w);
         w->generation = g_fork_generation.load();
+        open_watches(*w);
         return false;
     }
     bool quiet = w->fd >= 0;
@@ -352,6 +354,13 @@ bool file_watch_quiet(FileWatch *w)
     return quiet;
 }
 
+bool file_watch_live(const FileWatch *w)
+{
+    // A child of a fork makes its own at the next call.
+    return w != nullptr && (w->fd >= 0 || w->generation != g_fork_generation.load());
+}
+
+
 void end_file_watch(FileWatch *w)
 {
     if (w == nullptr)
@@ -366,6 +375,7 @@ void end_file_watch(FileWatch *w)
 // No notices on this system: the caller looks at the file each time.
 FileWatch *watch_file(const std::string &) { return nullptr; }
 bool file_watch_quiet(FileWatch *) { return false; }
+bool file_watch_live(const FileWatch *) { return false; }
 void end_file_watch(FileWatch *) {}
 
 #endif

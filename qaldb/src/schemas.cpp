@@ -286,6 +286,7 @@ std::shared_ptr<const SchemaFile> schema_file_now(bool check)
     SchemaFileCache &c = schema_file_cache();
     std::shared_ptr<const SchemaFile> f;
     bool watched = false;
+    bool notice = false; // something happened to the path: read it, the stamp may not show it
     unsigned long long notices = 0;
     if (!t_holds_schema_file) {
         {
@@ -298,17 +299,25 @@ std::shared_ptr<const SchemaFile> schema_file_now(bool check)
                 c.covered = false;
             }
             // Asked before the look below, so a quiet watch covers it.
-            watched = c.watch != nullptr;
-            bool quiet = watched && qalos::file_watch_quiet(c.watch);
-            if (!quiet)
+            bool quiet = c.watch != nullptr && qalos::file_watch_quiet(c.watch);
+            if (c.watch != nullptr && !quiet) {
                 c.notices++;
+                if (qalos::file_watch_live(c.watch)) {
+                    notice = true;
+                } else {
+                    // It could not be made anew: the stamp from now on.
+                    qalos::end_file_watch(c.watch);
+                    c.watch = nullptr;
+                }
+            }
+            watched = c.watch != nullptr;
             notices = c.notices;
             if (quiet && c.covered && c.valid && c.path == path)
                 f = c.file;
             else
                 c.covered = false;
         }
-        if (!f) {
+        if (!f && !notice) {
             qalos::FileStamp now = qalos::file_stamp(path);
             std::lock_guard<std::mutex> g(c.mx);
             if (c.valid && c.path == path && c.stamp == now &&

@@ -109,19 +109,36 @@ TEST_F(FileWatchTest, PathsItCannotCoverHaveNoWatch)
     qalos::end_file_watch(w);
 }
 
+TEST_F(FileWatchTest, AWatchThatCannotBeMadeAgainIsNoLongerLive)
+{
+    qalos::FileWatch *w = qalos::watch_file(file_);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(qalos::file_watch_live(w));
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+    EXPECT_FALSE(qalos::file_watch_quiet(w));
+    EXPECT_FALSE(qalos::file_watch_live(w)) << "its directory is gone";
+    EXPECT_FALSE(qalos::file_watch_quiet(w));
+    qalos::end_file_watch(w);
+}
+
 TEST_F(FileWatchTest, AChildOfAForkDoesNotTrustItsParentsWatch)
 {
     qalos::FileWatch *w = qalos::watch_file(file_);
     ASSERT_NE(w, nullptr);
     pid_t child = fork();
     if (child == 0) {
-        // The notices are shared with the parent: the child must look.
+        // The notices are shared with the parent: the child must look, and
+        // then watches for itself.
+        if (qalos::file_watch_quiet(w) || !qalos::file_watch_live(w) || !qalos::file_watch_quiet(w))
+            _exit(1);
+        write_file(file_, "default f\n");
         _exit(qalos::file_watch_quiet(w) ? 1 : 0);
     }
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(qalos::file_watch_quiet(w)) << "the parent's watch is untouched";
+    EXPECT_FALSE(qalos::file_watch_quiet(w)) << "the parent sees the child's write";
+    EXPECT_TRUE(qalos::file_watch_quiet(w)) << "the parent's watch is whole";
     qalos::end_file_watch(w);
 }
 

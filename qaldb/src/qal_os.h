@@ -66,7 +66,8 @@ FileStamp file_stamp(const std::string &path);
 // A watch that says, without a look at the file, that nothing has changed
 // what a path names or holds: a write, a change of its attributes, another
 // file put in its place, a rename or removal of it or of a directory on the
-// way to it. Made before the file is looked at, it covers every change from
+// way to it. (Not covered: the rights on a directory on the way, and a file
+// system mounted over one of them.) Made before the file is looked at, it covers every change from
 // then on. Null where the platform gives no such notice, or for a path it
 // cannot cover (relative, through a symbolic link, "." or ".." in it): the
 // caller then looks at the file each time.

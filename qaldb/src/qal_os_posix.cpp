@@ -157,13 +157,14 @@ void count_fork() { g_fork_generation.fetch_add(1); }
 
 const uint32_t k_file_events = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
 // The file's directory: the file's name coming, going or put in place, and
-// the directory itself moved, removed or closed to the user.
-const uint32_t k_parent_events =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
-// The directories above: themselves moved, removed or closed to the user
-// (a directory put in the place of one of them changes its link count,
-// which is an attribute).
-const uint32_t k_ancestor_events = IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
+// the directory itself moved or removed.
+const uint32_t k_parent_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
+// The directories above: themselves moved or removed. None of them can be
+// replaced by a rename while the path goes through it (it is not empty),
+// and emptying it is seen below. No attribute notices: asked of a
+// directory they cover every entry in it, which the system then marks one
+// by one (milliseconds for a busy /tmp) at every watch.
+const uint32_t k_ancestor_events = IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
 
 struct Watched {
     int wd;

@@ -107,6 +107,19 @@ TEST_F(FileWatchTest, PathsItCannotCoverHaveNoWatch)
     write_file(dir_ + "/missing.ini", "x\n");
     EXPECT_FALSE(qalos::file_watch_quiet(w));
     qalos::end_file_watch(w);
+
+    // The file is not there and its directory is empty: another directory,
+    // with the file in it, can be put in the directory's place.
+    std::string empty = root_ + "/empty", other = root_ + "/other";
+    ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+    write_file(other + "/schemas.ini", "default z\n");
+    w = qalos::watch_file(empty + "/schemas.ini");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(qalos::file_watch_quiet(w));
+    ASSERT_EQ(std::rename(other.c_str(), empty.c_str()), 0);
+    EXPECT_FALSE(qalos::file_watch_quiet(w)) << "a directory put in the place of the empty one";
+    qalos::end_file_watch(w);
 }
 
 TEST_F(FileWatchTest, AWatchThatCannotBeMadeAgainIsNoLongerLive)

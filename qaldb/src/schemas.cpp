@@ -69,7 +69,22 @@ struct SchemaCommand {
 
 namespace {
 
-bool same_name(const std::string &a, const std::string &b) { return lower(a) == lower(b); }
+// As lower(a) == lower(b), without making either: asked of every statement.
+bool same_name(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 unsigned checksum_of(const std::vector<std::string> &lines)
 {

@@ -5,6 +5,7 @@
 
 #include "sqlite3.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -16,7 +17,8 @@ namespace {
 // keep their outcomes in their async slots, so these need no lock of their own
 // beyond the state mutex taken where they are changed.
 std::mutex g_status_mx;
-int g_sqlcode = 0;
+// Written under the status lock; read without it, as every entry returns it.
+std::atomic<int> g_sqlcode{0};
 qalca g_qalca{};
 qalca g_dbca{};
 // What the areas hold, known without comparing them: the success that was
@@ -216,11 +218,7 @@ void set_sqlcode_only(int sqlcode)
     set_outcome(o);
 }
 
-int current_sqlcode()
-{
-    std::lock_guard<std::mutex> g(g_status_mx);
-    return g_sqlcode;
-}
+int current_sqlcode() { return g_sqlcode.load(); }
 
 qalca *interface_area()
 {

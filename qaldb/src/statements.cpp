@@ -863,8 +863,7 @@ void type_from_first_row(Statement &s, const std::vector<bool> &untyped)
 
 void require_initialized()
 {
-    std::lock_guard<std::mutex> g(state().mx);
-    if (!state().initialized)
+    if (!state().initialized.load())
         fail(QALX_E_NOT_INITIALIZED);
 }
 

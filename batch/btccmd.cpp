@@ -181,7 +181,8 @@ void QALutl_command()
         else if (row->kind == ARG_LINE)
             argument = reinterpret_cast<std::intptr_t>(QALbtc_cmd);
         QALUCO_TRACE(QALuco_debug_btc, "QALutl_command: %s\n", row->command);
-        // Only the SQL path tells commands that stay within the process.
+        // Any command but an SQL statement may reach beyond the process (the
+        // SQL path asks the interface about its statement).
         QALbtc_settle_output();
         row->handler(argument);
         QALUCO_TRACE(QALuco_debug_btc, "QALutl_command returns\n");

@@ -163,6 +163,7 @@ void QALutl_command()
     }
 
     if (QALbtc_cmd[0] == '!') {
+        QALbtc_settle_output();
         run_shell(QALbtc_cmd + 1);
         QALUCO_TRACE(QALuco_debug_btc, "QALutl_command returns\n");
         return;
@@ -180,6 +181,9 @@ void QALutl_command()
         else if (row->kind == ARG_LINE)
             argument = reinterpret_cast<std::intptr_t>(QALbtc_cmd);
         QALUCO_TRACE(QALuco_debug_btc, "QALutl_command: %s\n", row->command);
+        // Any command but an SQL statement may reach beyond the process (the
+        // SQL path asks the interface about its statement).
+        QALbtc_settle_output();
         row->handler(argument);
         QALUCO_TRACE(QALuco_debug_btc, "QALutl_command returns\n");
         return;

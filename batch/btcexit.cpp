@@ -55,6 +55,14 @@ void settle_async_work()
 
 } // namespace
 
+void QALbtc_settle_output()
+{
+    FILE *stream = QALbtc_outfp ? QALbtc_outfp : stdout;
+    QALuco_note_output(stream, std::fflush(stream));
+    if (QALbtc_output_failed)
+        QALbtc_exit_sequence(EXIT_OUTPUT_FAILED);
+}
+
 void QALbtc_exit_sequence(int status)
 {
     QALUCO_TRACE(QALuco_debug_btc, "QALbtc_exit_sequence(%d)\n", status);

@@ -191,13 +191,21 @@ int main(int argc, char **argv)
         report_loop_error(code);
         code = 0;
     }
+    // The output is held back and written before any command that can
+    // reach beyond this process (QALbtc_settle_output, called by the
+    // dispatch and the SQL path), so that a failing output (a full disk)
+    // ends the run before a command whose effects it could not report. It
+    // is written after every command where someone may be waiting for it:
+    // on a terminal, or for a writer of standard input that waits for the
+    // answer before it sends more.
+    static bool output_watched = qalplat::stream_is_terminal(QALbtc_outfp);
+    static bool input_may_wait = !qalplat::stream_is_disk_file(stdin);
     for (;;) {
-        // Each command's output reaches the file before the next command
-        // runs, so that a failing output (a full disk) ends the run at the
-        // command whose output was lost, not at the end of the input.
-        flush_output();
+        // A write that failed while the output was held ends the run here.
         if (QALbtc_output_failed)
             QALbtc_exit_sequence(EXIT_OUTPUT_FAILED);
+        if (output_watched || (input_may_wait && !QALbtc_in_read_file()))
+            QALbtc_settle_output();
         if (QALbtc_interactive && !QALbtc_in_read_file()) {
             QALuco_out("qal> ");
             flush_output();

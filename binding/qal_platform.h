@@ -5,6 +5,7 @@
 #define QAL_PLATFORM_H
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ int read_key_noecho();
 void hidden_input_begin();
 void hidden_input_end();
 void sleep_ms(unsigned milliseconds);
+// A terminal or console: someone reads what is written to it as it comes.
+bool stream_is_terminal(std::FILE *stream);
+// A file on disk: reading it never waits for whoever writes it.
+bool stream_is_disk_file(std::FILE *stream);
 
 // --- Code pages ------------------------------------------------------------
 // In-place conversions between the ANSI and OEM code pages (identity elsewhere).

@@ -401,4 +401,12 @@ void ansi_to_oem(char *) {}
 void ansi_to_oem_buffer(char *, std::size_t) {}
 void oem_to_ansi(char *) {}
 
+bool stream_is_terminal(std::FILE *stream) { return isatty(fileno(stream)) == 1; }
+
+bool stream_is_disk_file(std::FILE *stream)
+{
+    struct stat st {};
+    return fstat(fileno(stream), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace qalplat

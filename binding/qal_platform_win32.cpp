@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <conio.h>
+#include <io.h>
 
 #include <cstdio>
 #include <cstring>
@@ -191,6 +192,30 @@ void ansi_to_oem_buffer(char *text, std::size_t length)
 void oem_to_ansi(char *text)
 {
     OemToCharA(text, text);
+}
+
+namespace {
+
+HANDLE handle_of(std::FILE *stream)
+{
+    int fd = _fileno(stream);
+    return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+} // namespace
+
+bool stream_is_terminal(std::FILE *stream)
+{
+    // The NUL device is a character device too, but no console.
+    DWORD mode = 0;
+    HANDLE h = handle_of(stream);
+    return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
+}
+
+bool stream_is_disk_file(std::FILE *stream)
+{
+    HANDLE h = handle_of(stream);
+    return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
 }
 
 } // namespace qalplat

@@ -12,6 +12,7 @@
 #include "qal_platform.h"
 
 #include <histedit.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 
 namespace {
 
@@ -31,6 +33,44 @@ enum {
 };
 
 const char history_name[] = "qalbatch_history";
+
+// libedit is loaded when a terminal first needs it: a run on a script never
+// does, and loading it with the libraries it needs was a good part of the
+// start-up of every run. Its routines are called through these.
+struct EditLibrary {
+    EditLine *(*el_init)(const char *, FILE *, FILE *, FILE *);
+    void (*el_end)(EditLine *);
+    const char *(*el_gets)(EditLine *, int *);
+    int (*el_set)(EditLine *, int, ...);
+    int (*el_source)(EditLine *, const char *);
+    History *(*history_init)();
+    void (*history_end)(History *);
+    int (*history)(History *, HistEvent *, int, ...);
+};
+EditLibrary edit;
+
+// False when the library or one of its routines is missing: the terminal's
+// own line input is used then, as in a build without libedit.
+bool load_edit_library()
+{
+    void *library = dlopen(QAL_LIBEDIT_NAME, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return false;
+    bool found = true;
+    auto find = [&](auto &routine, const char *name) {
+        routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(dlsym(library, name));
+        found = found && routine != nullptr;
+    };
+    find(edit.el_init, "el_init");
+    find(edit.el_end, "el_end");
+    find(edit.el_gets, "el_gets");
+    find(edit.el_set, "el_set");
+    find(edit.el_source, "el_source");
+    find(edit.history_init, "history_init");
+    find(edit.history_end, "history_end");
+    find(edit.history, "history");
+    return found;
+}
 
 enum EditState { EDIT_UNDECIDED, EDIT_ON, EDIT_OFF };
 EditState edit_state = EDIT_UNDECIDED;
@@ -115,7 +155,7 @@ void save_history()
     bool saved = false;
     if (file != nullptr) {
         HistEvent event;
-        saved = history(history_list, &event, H_SAVE_FP, file) >= 0;
+        saved = edit.history(history_list, &event, H_SAVE_FP, file) >= 0;
         saved = std::fclose(file) == 0 && saved;
         saved = saved && std::rename(temporary, history_path) == 0;
     } else if (fd >= 0) {
@@ -133,8 +173,8 @@ void finish_editing()
 {
     if (history_changed && history_path[0] != '\0')
         save_history();
-    el_end(editor);
-    history_end(history_list);
+    edit.el_end(editor);
+    edit.history_end(history_list);
     std::free(line);
     editor = nullptr;
     history_list = nullptr;
@@ -150,33 +190,35 @@ bool start_editing()
     const char *term = std::getenv("TERM");
     if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0)
         return false;
-    editor = el_init("qalbatch", stdin, stdout, stderr);
-    history_list = history_init();
+    if (!load_edit_library())
+        return false;
+    editor = edit.el_init("qalbatch", stdin, stdout, stderr);
+    history_list = edit.history_init();
     if (editor == nullptr || history_list == nullptr) {
         if (editor != nullptr)
-            el_end(editor);
+            edit.el_end(editor);
         if (history_list != nullptr)
-            history_end(history_list);
+            edit.history_end(history_list);
         editor = nullptr;
         history_list = nullptr;
         return false;
     }
     HistEvent event;
-    history(history_list, &event, H_SETSIZE, static_cast<int>(HISTORY_LINES));
-    history(history_list, &event, H_SETUNIQUE, 1);
+    edit.history(history_list, &event, H_SETSIZE, static_cast<int>(HISTORY_LINES));
+    edit.history(history_list, &event, H_SETUNIQUE, 1);
     find_history_path();
     if (history_path[0] != '\0')
-        history(history_list, &event, H_LOAD, history_path);
+        edit.history(history_list, &event, H_LOAD, history_path);
 
-    el_set(editor, EL_EDITOR, "emacs");
-    el_set(editor, EL_SIGNAL, 1); // the terminal is restored on Ctrl-C and Ctrl-Z
-    el_set(editor, EL_HIST, history, history_list);
-    el_set(editor, EL_PROMPT, prompt_text);
-    el_set(editor, EL_GETCFN, read_key);
+    edit.el_set(editor, EL_EDITOR, "emacs");
+    edit.el_set(editor, EL_SIGNAL, 1); // the terminal is restored on Ctrl-C and Ctrl-Z
+    edit.el_set(editor, EL_HIST, edit.history, history_list);
+    edit.el_set(editor, EL_PROMPT, prompt_text);
+    edit.el_set(editor, EL_GETCFN, read_key);
     // Incremental search backwards, as in the other shells; ~/.editrc
     // (read next) may bind it otherwise.
-    el_set(editor, EL_BIND, "^R", "em-inc-search-prev", static_cast<const char *>(nullptr));
-    el_source(editor, nullptr);
+    edit.el_set(editor, EL_BIND, "^R", "em-inc-search-prev", static_cast<const char *>(nullptr));
+    edit.el_source(editor, nullptr);
     std::atexit(finish_editing);
     return true;
 }
@@ -216,7 +258,7 @@ void remember_line()
     char saved = line[length];
     line[length] = '\0';
     HistEvent event;
-    if (history(history_list, &event, H_ENTER, line) >= 0)
+    if (edit.history(history_list, &event, H_ENTER, line) >= 0)
         history_changed = true;
     line[length] = saved;
 }
@@ -235,7 +277,7 @@ bool next_line()
     prompt_current = false;
     std::fflush(stdout);
     int count = 0;
-    const char *text = el_gets(editor, &count);
+    const char *text = edit.el_gets(editor, &count);
     editor_prompt = "";
     if (text == nullptr || count <= 0 || !keep_line(text, std::strlen(text))) {
         input_ended = true;

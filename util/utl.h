@@ -87,5 +87,9 @@ void QALutl_command();
 void QALutl_help(std::intptr_t);
 void QALbtc_decode(std::intptr_t rest);
 [[noreturn]] void QALbtc_exit_sequence(int status);
+// Writes out the output held so far; when that fails the run ends here
+// (exit sequence, status 3), before anything further happens that the
+// output could no longer report.
+void QALbtc_settle_output();
 
 #endif

@@ -44,6 +44,18 @@ void allocate_columns()
     }
 }
 
+// What the utility printed so far (this statement's echo, at least) is
+// written before the statement runs, unless the interface says that nothing
+// of it can reach another process before a later statement, which will
+// write it first. An interface that cannot tell counts as "it can".
+void settle_output_before_execute()
+{
+    sqlda reach = {0, 1, nullptr};
+    QALXint_describe(query_id, &reach, QALX_DESCRIBE_REACH);
+    if (QALXget_sqlcode() < 0 || reach.sqld != 0)
+        QALbtc_settle_output();
+}
+
 } // namespace
 
 void QALutl_query(const char *text)
@@ -66,6 +78,7 @@ void QALutl_query(const char *text)
     QALuco_check();
     if (query_columns.sqld > 0) {
         allocate_columns();
+        settle_output_before_execute();
         QALXint_set_sqlcode(0);
         QALXint_execute(&query_id, nullptr, nullptr, QALX_MODE_SYNC, QALX_EXECUTE_AFTER_PREPARE, 0);
         QALuco_check();
@@ -81,6 +94,7 @@ void QALutl_query(const char *text)
         QALutl_clear_sqlda(&query_columns);
     } else {
         query_columns.sqld = 0;
+        settle_output_before_execute();
         QALXint_execute(&query_id, nullptr, nullptr, QALX_MODE_SYNC, QALX_EXECUTE_AFTER_PREPARE, 0);
         QALuco_check();
         if (QALXget_sqlcode() == QALX_SQL_NOT_FOUND)

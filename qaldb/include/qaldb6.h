@@ -97,9 +97,16 @@ extern "C" {
 #define QALX_EXECUTE_DEFAULT       1
 #define QALX_EXECUTE_AFTER_PREPARE 2
 
-/* Describe selector. */
+/* Describe selector. QALX_DESCRIBE_REACH asks whether executing the
+ * statement now could change what another process sees: sqld becomes 0 when
+ * it cannot before a later statement (a query that only reads, or an INSERT,
+ * UPDATE or DELETE inside an open transaction, which only a later COMMIT
+ * lets out and which the end of the process rolls back), 1 when it can or
+ * when the interface cannot tell. sqlvar is not used. A caller may then
+ * hold back its own report of the statement until a statement that can. */
 #define QALX_DESCRIBE_INPUT  0
 #define QALX_DESCRIBE_OUTPUT 1
+#define QALX_DESCRIBE_REACH  2
 
 #define QALX_MAX_TRANSACTIONS 40 /* async ids 0..39 */
 #define QALX_NAME_SIZE        32 /* schema, superschema and transaction names */

@@ -5,6 +5,7 @@
 
 #include "sqlite3.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -16,9 +17,23 @@ namespace {
 // keep their outcomes in their async slots, so these need no lock of their own
 // beyond the state mutex taken where they are changed.
 std::mutex g_status_mx;
-int g_sqlcode = 0;
+// Written under the status lock; read without it, as every entry returns it.
+std::atomic<int> g_sqlcode{0};
 qalca g_qalca{};
 qalca g_dbca{};
+// What the areas hold, known without comparing them: the success that was
+// last copied into the interface's area, and whether the database's area
+// is the clean one. Only while the client has no pointer to them (it may
+// write into them); afterwards they are compared as before.
+struct AreaKnown {
+    bool valid = false;
+    int sqlcode = 0;
+    int rows = 0;
+    bool truncated = false;
+};
+AreaKnown g_qalca_known;
+bool g_dbca_known_clean = false;
+bool g_areas_handed_out = false;
 Outcome g_last;         // last failed synchronous outcome
 std::string g_report;   // text handed out by QALXint_report_error
 
@@ -146,6 +161,8 @@ void set_outcome(const Outcome &o)
         g_current_stmt_schema = o.schema;
     g_sqlcode = o.sqlcode;
     {
+        g_qalca_known.valid = false;
+        g_dbca_known_clean = false;
         fill_area(&g_qalca, o.sqlcode, o.error.text, o.error.position);
         fill_area(&g_dbca, o.error.engine_code ? -o.error.engine_code : 0, o.error.engine_text, o.error.position);
         g_last = o;
@@ -166,12 +183,20 @@ void set_success(int sqlcode, int rows_changed, bool truncated, const std::strin
     g_sqlcode = sqlcode;
     // A fetch per row sets the same status again and again: the areas are
     // written only when they would change.
-    const qalca &want = success_area(sqlcode, rows_changed, truncated);
-    if (std::memcmp(&g_qalca, &want, sizeof want) != 0)
-        g_qalca = want;
-    const qalca &clean = success_area(0, 0, false, true);
-    if (std::memcmp(&g_dbca, &clean, sizeof clean) != 0)
-        g_dbca = clean;
+    bool known = !g_areas_handed_out && g_qalca_known.valid && g_qalca_known.sqlcode == sqlcode &&
+                 g_qalca_known.rows == rows_changed && g_qalca_known.truncated == truncated;
+    if (!known) {
+        const qalca &want = success_area(sqlcode, rows_changed, truncated);
+        if (std::memcmp(&g_qalca, &want, sizeof want) != 0)
+            g_qalca = want;
+        g_qalca_known = {true, sqlcode, rows_changed, truncated};
+    }
+    if (g_areas_handed_out || !g_dbca_known_clean) {
+        const qalca &clean = success_area(0, 0, false, true);
+        if (std::memcmp(&g_dbca, &clean, sizeof clean) != 0)
+            g_dbca = clean;
+        g_dbca_known_clean = true;
+    }
 }
 
 void set_current_stmt_schema(const std::string &schema)
@@ -193,14 +218,20 @@ void set_sqlcode_only(int sqlcode)
     set_outcome(o);
 }
 
-int current_sqlcode()
+int current_sqlcode() { return g_sqlcode.load(); }
+
+qalca *interface_area()
 {
     std::lock_guard<std::mutex> g(g_status_mx);
-    return g_sqlcode;
+    g_areas_handed_out = true;
+    return &g_qalca;
 }
-
-qalca *interface_area() { return &g_qalca; }
-qalca *database_area() { return &g_dbca; }
+qalca *database_area()
+{
+    std::lock_guard<std::mutex> g(g_status_mx);
+    g_areas_handed_out = true;
+    return &g_dbca;
+}
 
 int guard_error(const Error &e, const char *statement)
 {
@@ -415,6 +446,7 @@ int QALXAPI QALXint_report_superschema_error(const char *name)
             }
         }
         g_sqlcode = 0;
+        g_qalca_known.valid = false;
         fill_area(&g_qalca, 0, std::string(), 0);
     });
 }

@@ -174,7 +174,7 @@ struct AsyncSlot {
 struct State {
     std::mutex mx;                        // guards everything below
     std::condition_variable async_done;
-    bool initialized = false;
+    std::atomic<bool> initialized{false}; // also read without the lock, by every entry
     int language = 0;
     std::vector<std::shared_ptr<Statement>> statements;
     AsyncSlot async[QALX_MAX_TRANSACTIONS];

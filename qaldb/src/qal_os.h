@@ -63,6 +63,25 @@ struct FileStamp {
     }
 };
 FileStamp file_stamp(const std::string &path);
+// A watch that says, without a look at the file, that nothing has changed
+// what a path names or holds: a write, a change of its attributes, another
+// file put in its place, a rename or removal of it or of a directory on the
+// way to it. (Not covered: the rights on a directory on the way, and a file
+// system mounted over one of them.) Made before the file is looked at, it covers every change from
+// then on. Null where the platform gives no such notice, or for a path it
+// cannot cover (relative, through a symbolic link, "." or ".." in it): the
+// caller then looks at the file each time.
+struct FileWatch;
+FileWatch *watch_file(const std::string &path);
+// True when nothing has happened since the watch was made or since the last
+// call; false when something may have (the caller reads the file). A
+// watch that cannot say (its notices were lost, or in a child process
+// after a fork) keeps returning false. After false the watch is made anew
+// before this returns, so it covers every change from then on.
+bool file_watch_quiet(FileWatch *watch);
+// False once the watch could not be made anew: it will never be quiet again.
+bool file_watch_live(const FileWatch *watch);
+void end_file_watch(FileWatch *watch);
 // The time of day on the clock that stamps files, in the same nanoseconds.
 long long clock_ns();
 

@@ -174,6 +174,13 @@ FileStamp file_stamp(const std::string &path)
     return f;
 }
 
+// Directory notices of Windows name changes in a whole directory and need
+// a wait call to be asked, which costs what a look at the file costs.
+FileWatch *watch_file(const std::string &) { return nullptr; }
+bool file_watch_quiet(FileWatch *) { return false; }
+bool file_watch_live(const FileWatch *) { return false; }
+void end_file_watch(FileWatch *) {}
+
 long long clock_ns()
 {
     FILETIME now;

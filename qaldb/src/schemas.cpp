@@ -69,7 +69,22 @@ struct SchemaCommand {
 
 namespace {
 
-bool same_name(const std::string &a, const std::string &b) { return lower(a) == lower(b); }
+// As lower(a) == lower(b), without making either: asked of every statement.
+bool same_name(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 unsigned checksum_of(const std::vector<std::string> &lines)
 {
@@ -241,6 +256,10 @@ void check_schema_file(const SchemaFile &f, const std::string &path)
 // place of the same size within one tick of the file system's clock would
 // keep the stamp: a file written less than k_racy_ns before it was read is
 // therefore read again every time, until its last write is old enough.
+//
+// Where the system gives notice of changes, a watch on the path stands in
+// for the look at the stamp: while it stays quiet the file as last read
+// (or last found unchanged) with the watch running is still the file.
 struct SchemaFileCache {
     std::mutex mx;
     bool valid = false;
@@ -248,6 +267,13 @@ struct SchemaFileCache {
     qalos::FileStamp stamp;
     long long read_at_ns = 0;
     std::shared_ptr<const SchemaFile> file;
+    qalos::FileWatch *watch = nullptr; // on `watch_path`, or null
+    std::string watch_path;
+    bool watch_tried = false;          // for watch_path: null means none can be had
+    bool covered = false;              // `file` was confirmed with the watch running
+    // Counts the notices taken from the watch: a reader that began before
+    // another thread took one may not mark its older file as covered.
+    unsigned long long notices = 0;
 };
 
 const long long k_racy_ns = 2000000000LL; // 2 s: the coarsest clock of a file system (FAT)
@@ -263,6 +289,7 @@ void forget_schema_file()
     SchemaFileCache &c = schema_file_cache();
     std::lock_guard<std::mutex> g(c.mx);
     c.valid = false;
+    c.covered = false;
     c.file.reset();
 }
 
@@ -273,12 +300,47 @@ std::shared_ptr<const SchemaFile> schema_file_now(bool check)
     std::string path = schema_file_path();
     SchemaFileCache &c = schema_file_cache();
     std::shared_ptr<const SchemaFile> f;
+    bool watched = false;
+    bool notice = false; // something happened to the path: read it, the stamp may not show it
+    unsigned long long notices = 0;
     if (!t_holds_schema_file) {
-        qalos::FileStamp now = qalos::file_stamp(path);
-        std::lock_guard<std::mutex> g(c.mx);
-        if (c.valid && c.path == path && c.stamp == now &&
-            (!now.exists || now.modified_ns + k_racy_ns < c.read_at_ns))
-            f = c.file;
+        {
+            std::lock_guard<std::mutex> g(c.mx);
+            if (!c.watch_tried || c.watch_path != path) {
+                qalos::end_file_watch(c.watch);
+                c.watch = qalos::watch_file(path);
+                c.watch_path = path;
+                c.watch_tried = true;
+                c.covered = false;
+            }
+            // Asked before the look below, so a quiet watch covers it.
+            bool quiet = c.watch != nullptr && qalos::file_watch_quiet(c.watch);
+            if (c.watch != nullptr && !quiet) {
+                c.notices++;
+                if (qalos::file_watch_live(c.watch)) {
+                    notice = true;
+                } else {
+                    // It could not be made anew: the stamp from now on.
+                    qalos::end_file_watch(c.watch);
+                    c.watch = nullptr;
+                }
+            }
+            watched = c.watch != nullptr;
+            notices = c.notices;
+            if (quiet && c.covered && c.valid && c.path == path)
+                f = c.file;
+            else
+                c.covered = false;
+        }
+        if (!f && !notice) {
+            qalos::FileStamp now = qalos::file_stamp(path);
+            std::lock_guard<std::mutex> g(c.mx);
+            if (c.valid && c.path == path && c.stamp == now &&
+                (!now.exists || now.modified_ns + k_racy_ns < c.read_at_ns)) {
+                f = c.file;
+                c.covered = watched && c.notices == notices;
+            }
+        }
     }
     if (!f) {
         long long read_at = qalos::clock_ns();
@@ -291,6 +353,7 @@ std::shared_ptr<const SchemaFile> schema_file_now(bool check)
             c.stamp = stamp;
             c.read_at_ns = read_at;
             c.file = f;
+            c.covered = watched && c.notices == notices;
         }
     }
     if (check)

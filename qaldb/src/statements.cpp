@@ -863,8 +863,7 @@ void type_from_first_row(Statement &s, const std::vector<bool> &untyped)
 
 void require_initialized()
 {
-    std::lock_guard<std::mutex> g(state().mx);
-    if (!state().initialized)
+    if (!state().initialized.load())
         fail(QALX_E_NOT_INITIALIZED);
 }
 
@@ -954,6 +953,29 @@ void fill_descriptor(const std::vector<Column> &cols, sqlda *d)
         std::memcpy(v.sqlname.data, cols[i].name.data(), n);
         v.sqlname.length = static_cast<short>(n);
     }
+}
+
+// Whether executing the statement now leaves nothing that another process
+// can see before a later statement: a query that only reads, or a change
+// inside an open transaction. Asynchronous work still running could end
+// that transaction meanwhile, and a server runs what it is sent (a query
+// may call a function that writes), so those count as reaching out.
+bool stays_in_process(const Statement &s)
+{
+    if (s.schema_command || !s.stmt || !s.conn || s.conn->pg || !s.conn->db)
+        return false;
+    {
+        State &st = state();
+        std::lock_guard<std::mutex> g(st.mx);
+        for (const AsyncSlot &slot : st.async)
+            if (slot.used && !slot.done)
+                return false;
+    }
+    if (s.is_dml)
+        return sqlite3_get_autocommit(s.conn->db) == 0;
+    // BEGIN, COMMIT and PRAGMA count as reading for the engine.
+    std::string first = first_word(s.text);
+    return (first == "select" || first == "values" || first == "with") && sqlite3_stmt_readonly(s.stmt);
 }
 
 } // namespace
@@ -1225,12 +1247,16 @@ int QALXAPI QALXint_describe(short stmt_id, sqlda *descriptor, int which)
 {
     return entry_guard([&] {
         require_initialized();
-        if (descriptor == nullptr || (which != QALX_DESCRIBE_INPUT && which != QALX_DESCRIBE_OUTPUT))
+        if (descriptor == nullptr ||
+            (which != QALX_DESCRIBE_INPUT && which != QALX_DESCRIBE_OUTPUT && which != QALX_DESCRIBE_REACH))
             fail(QALX_E_BAD_ARGUMENT, "no descriptor or bad selector");
         std::shared_ptr<Statement> s = find_statement(stmt_id);
         Turn turn(s->lock, s->lock.take());
         require_live(*s);
-        fill_descriptor(which == QALX_DESCRIBE_INPUT ? s->params : s->columns, descriptor);
+        if (which == QALX_DESCRIBE_REACH)
+            descriptor->sqld = stays_in_process(*s) ? 0 : 1;
+        else
+            fill_descriptor(which == QALX_DESCRIBE_INPUT ? s->params : s->columns, descriptor);
         set_sqlcode_only(0);
     });
 }

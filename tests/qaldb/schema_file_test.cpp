@@ -341,3 +341,38 @@ TEST_F(SchemaFileTest, AnotherProcessesChangesCountForTheNextStatement)
     std::filesystem::last_write_time(schema_file_, written); // as within the same tick
     EXPECT_EQ(run("select a from t"), QALX_E_SCHEMA_FILE) << last_error_text();
 }
+
+#ifdef __linux__
+// Where the system gives notice of changes, an edit in place that keeps the
+// size and the write time of a file last written long ago (which no stamp
+// shows) is seen by the next statement too. The edit breaks the checksum,
+// which shows that the file was read again.
+TEST_F(SchemaFileTest, AnEditThatKeepsTheStampIsSeenWhereTheSystemGivesNotice)
+{
+    std::vector<int> status = run_together(
+        {{writer_program(), schema_file_, "-as", "ann", "create schema shared"}}, std::chrono::seconds(60));
+    ASSERT_EQ(status[0], 0);
+    status = run_together({{writer_program(), schema_file_, "-as", "ann", "grant schema shared to bob"}},
+                          std::chrono::seconds(60));
+    ASSERT_EQ(status[0], 0);
+    as("bob");
+    exec("set schema shared");
+    exec("create table t(a integer)");
+    // Written an hour ago as far as any stamp can tell.
+    auto long_ago = std::filesystem::last_write_time(schema_file_) - std::chrono::hours(1);
+    std::filesystem::last_write_time(schema_file_, long_ago);
+    exec("select a from t");
+    exec("select a from t");
+
+    std::string text = schema_file_text();
+    std::string::size_type at = text.find("grant shared bob");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 16, "grant shared bib");
+    {
+        std::fstream out(schema_file_, std::ios::in | std::ios::out | std::ios::binary);
+        out << text;
+    }
+    std::filesystem::last_write_time(schema_file_, long_ago);
+    EXPECT_EQ(run("select a from t"), QALX_E_SCHEMA_FILE) << last_error_text();
+}
+#endif

@@ -434,3 +434,47 @@ TEST_F(StatementTest, ColumnsWithoutADeclaredTypeTakeTheTypeOfTheirFirstValue)
     EXPECT_EQ(out.integer(0), 3);
     clear(id);
 }
+
+namespace {
+
+// Whether a statement can reach another process before a later one: the
+// batch utility holds its output back only for those that cannot.
+TEST_F(StatementTest, ReachTellsWhatAnotherProcessCouldSee)
+{
+    struct Case {
+        const char *before; // run first, or null
+        const char *text;
+        short reach;
+    };
+    const Case cases[] = {
+        {nullptr, "select c from every", 0},
+        {nullptr, "with x as (select 1) select * from x", 0},
+        {nullptr, "insert into every(i) values (1)", 1}, // committed at once
+        {nullptr, "begin", 1},
+        {"begin", "insert into every(i) values (2)", 0},
+        {nullptr, "update every set i = 3", 0},
+        {nullptr, "delete from every where i = 3", 0},
+        {nullptr, "select i from every", 0},
+        {nullptr, "create table u(a integer)", 1},
+        {nullptr, "pragma user_version = 3", 1},
+        {nullptr, "savepoint a", 1},
+        {nullptr, "with x as (select 1) insert into every(i) select * from x", 1},
+        {nullptr, "commit", 1},
+        {"commit", "update every set i = 4", 1},
+        {nullptr, "create schema other", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.before)
+            exec(c.before);
+        short id = prepare(c.text);
+        sqlda d{0, 7, nullptr};
+        ASSERT_EQ(QALXint_describe(id, &d, QALX_DESCRIBE_REACH), 0) << last_error_text();
+        EXPECT_EQ(d.sqld, c.reach);
+        clear(id);
+    }
+    sqlda d{0, 0, nullptr};
+    EXPECT_EQ(QALXint_describe(0, &d, 3), QALX_E_BAD_ARGUMENT) << "no other selector";
+}
+
+} // namespace

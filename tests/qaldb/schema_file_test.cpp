@@ -148,6 +148,7 @@ TEST_F(SchemaFileTest, ProcessesChangingOneFileAtOnceLoseNothing)
     // Every statement worked or failed cleanly (the lock was not had in
     // time); what worked is in the file, and the file is whole.
     std::vector<std::string> made;
+    std::size_t granted = 0; // grant statements that worked
     for (int p = 0; p < processes; ++p) {
         SCOPED_TRACE("process " + std::to_string(p));
         ASSERT_EQ(status[static_cast<std::size_t>(p)], 0);
@@ -163,6 +164,8 @@ TEST_F(SchemaFileTest, ProcessesChangingOneFileAtOnceLoseNothing)
             EXPECT_TRUE(rc >= 0 || rc == QALX_E_SCHEMA_FILE) << line;
             if (rc >= 0 && statement.rfind("create schema ", 0) == 0)
                 made.push_back(statement.substr(14));
+            if (rc >= 0 && statement.rfind("grant schema ", 0) == 0)
+                ++granted;
         }
         EXPECT_EQ(statements, 2 * schemas_each);
     }
@@ -173,7 +176,9 @@ TEST_F(SchemaFileTest, ProcessesChangingOneFileAtOnceLoseNothing)
     EXPECT_EQ(names.size(), made.size() + 1) << schema_file_text(); // and "memory"
     SchemaFileListing l = read_schema_file();
     ASSERT_EQ(l.rc, 0);
-    EXPECT_EQ(l.grants.size(), 2 * made.size()) << "each schema: its creator and the reader";
+    // Each schema its creator, and the reader where that grant had the lock
+    // in time.
+    EXPECT_EQ(l.grants.size(), made.size() + granted);
     // No temporary file is left behind.
     for (const auto &entry : std::filesystem::directory_iterator(dir_))
         EXPECT_EQ(entry.path().string().find(".new"), std::string::npos) << entry.path();

@@ -42,6 +42,26 @@ int wait_for(int id)
     return QALXint_test_completion(&d, 1);
 }
 
+// A server schema of this test alone. The process id is not enough: under
+// Wine a fresh prefix gives its processes the same small ids again, and the
+// win32 and win64 runs share one cluster; the test's schemas of an earlier
+// process with the same id were taken over, their tables and rows with them.
+std::string server_schema_name()
+{
+    unsigned long long now = static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count());
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%010llx", now & 0xffffffffffULL);
+    return unique_temp_name("pg") + "_" + stamp;
+}
+
+// The interface takes "drop schema NAME ..." as its own statement (it
+// forgets the schema and leaves it on the server): the server's DROP SCHEMA
+// goes in a block of the server's.
+std::string drop_on_server(const std::string &schema)
+{
+    return "do $$ begin execute 'drop schema if exists " + schema + " cascade'; end $$";
+}
+
 // A port of this machine that nothing listens on (bound, then let go).
 std::string closed_port_address() { return "127.0.0.1:1"; }
 
@@ -58,7 +78,7 @@ protected:
         QaldbTest::SetUp();
         address_ = env("QAL_PG_HOST") + ":" + env("QAL_PG_PORT");
         password_ = env("QAL_PG_PASSWORD");
-        schema_ = unique_temp_name("pg");
+        schema_ = server_schema_name();
     }
     void TearDown() override
     {
@@ -67,7 +87,7 @@ protected:
         // The test's server schema goes with it.
         if (started_) {
             run("default schema " + schema_);
-            run("drop schema " + schema_ + " cascade");
+            EXPECT_EQ(run(drop_on_server(schema_)), 0) << last_error_text();
         }
         QaldbTest::TearDown();
     }
@@ -359,7 +379,7 @@ TEST_F(PgTest, DroppedConnectionInTheMiddleOfAFetch)
     EXPECT_EQ(QALXstop_client(), 0);
     ASSERT_SQL_OK(QALXstart_client());
     EXPECT_EQ(value("select 1"), "1");
-    run("drop schema " + other + " cascade");
+    exec(drop_on_server(other));
     exec("drop schema " + other);
 }
 

@@ -16,7 +16,11 @@
 //
 // Queries run as cursors (DECLARE ... WITH HOLD, FETCH in batches), so rows
 // stream from the server and several cursors of one schema can be open at
-// once, as on SQLite.
+// once, as on SQLite. A query costs two round trips: the prepare with its
+// describe, and the execute with the cursor's declaration and first batch.
+// What the interface is done with (a cursor read to its end or closed, the
+// server statement of a cleared statement) is given back with the
+// connection's next round trip, never with one of its own.
 #ifdef _WIN32
 #include <winsock2.h>
 #else
@@ -38,15 +42,23 @@
 
 namespace qaldb {
 
+// Clean-up that rides on the connection's next round trip.
+struct Cleanup {
+    enum Kind { k_close, k_deallocate };
+    Kind kind;
+    std::string name; // of the cursor or the server statement
+    // The cursor was read at the moment of its close, so it is there for
+    // the next round trip; any other may have gone with a rollback.
+    bool certain;
+};
+
 struct PgConnection {
     PGconn *conn = nullptr;
     std::mutex mx; // one round trip at a time
     std::string locator;
     std::string ns; // the server schema
     unsigned next_name = 0;
-    // Server statements of cleared statements, given back a batch at a
-    // time (one round trip for many).
-    std::vector<std::string> to_deallocate;
+    std::vector<Cleanup> cleanup; // sent ahead of the next round trip, in order
     ~PgConnection()
     {
         if (conn)
@@ -56,14 +68,16 @@ struct PgConnection {
 
 struct PgStatement {
     std::shared_ptr<PgConnection> c;
-    std::string name;        // prepared statement on the server
+    std::string name;        // prepared statement on the server (none for a query or a text sent whole)
     std::string cursor;      // cursor name for a query
-    std::string server_text; // the text with $n markers
+    std::string fetch;       // the FETCH of its next batch
+    std::string server_text; // the text with $n markers; empty when it is the statement's own
     std::vector<Oid> param_types;
     std::vector<Oid> column_types;
     bool query = false;      // runs as a cursor
-    bool deferred = false;   // sent whole at execute (no server statement)
-    bool cursor_open = false;
+    bool deferred = false;   // sent as its text at execute (no server statement)
+    bool simple = false;     // that text may go as one Query message (one statement, no parameters)
+    bool cursor_open = false; // on the server
     PGresult *rows = nullptr; // current batch (or the whole result of a non-cursor statement with rows)
     int next_row = 0;
     bool last_batch = false;
@@ -310,21 +324,116 @@ struct Result {
     fail_server(state ? state : "XX000", message, position > 0 ? position : 0);
 }
 
-// Sends with `send` (a libpq PQsend... call) and collects the results: the
-// last one is returned; the first error fails. `offset` is the length of
-// text put before the caller's statement (for the error position).
-PGresult *round_trip(PgConnection &c, const std::function<int(PGconn *)> &send, int offset = 0)
+bool is_error(ExecStatusType st)
 {
-    if (PQstatus(c.conn) == CONNECTION_BAD)
+    return st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE || st == PGRES_NONFATAL_ERROR;
+}
+
+// One request of a round trip.
+struct Request {
+    enum Kind { k_sql, k_prepared, k_prepare, k_describe };
+    Kind kind = k_sql;
+    const char *text = nullptr; // the SQL; for k_prepared and k_describe the server statement's name
+    const char *name = nullptr; // k_prepare: the name it is prepared under ("" the unnamed one)
+    int count = 0;              // parameters
+    const Oid *types = nullptr;
+    const char *const *values = nullptr;
+    // One Query message of the simple protocol may carry it: the cheapest
+    // for the server and what psql sends, but not possible in pipeline mode.
+    // Set for a text of one statement, or one that is meant to run whole.
+    bool simple = false;
+    bool whole = false;         // a text of several statements: only one Query message carries it
+    int offset = 0;             // length of the text put before the caller's (error positions)
+    PGresult *result = nullptr; // its last result, the caller's to clear
+};
+
+int send_request(PGconn *conn, const Request &q, bool pipelined)
+{
+    switch (q.kind) {
+    case Request::k_prepared:
+        return PQsendQueryPrepared(conn, q.text, q.count, q.values, nullptr, nullptr, 0);
+    case Request::k_prepare:
+        return PQsendPrepare(conn, q.name, q.text, 0, nullptr);
+    case Request::k_describe:
+        return PQsendDescribePrepared(conn, q.text);
+    case Request::k_sql:
+        break;
+    }
+    if (q.simple && q.count == 0 && !pipelined)
+        return PQsendQuery(conn, q.text);
+    return PQsendQueryParams(conn, q.text, q.count, q.types, q.values, nullptr, nullptr, 0);
+}
+
+void clear_results(Request *requests, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (requests[i].result) {
+            PQclear(requests[i].result);
+            requests[i].result = nullptr;
+        }
+}
+
+// The messages of one clean-up, at the moment it is sent. Each goes with a
+// sync of its own, so that its failure stops nothing after it. Inside a
+// transaction a close that could fail (its cursor gone with a rollback to a
+// savepoint) runs in a savepoint of its own, so that its failure does not
+// end the caller's transaction. Returns the count; `*key` is the message
+// whose outcome counts.
+int cleanup_messages(const Cleanup &u, PGTransactionStatusType t, std::string out[4], int *key)
+{
+    std::string what = (u.kind == Cleanup::k_close ? "CLOSE " : "DEALLOCATE ") + u.name;
+    *key = 0;
+    if (u.kind == Cleanup::k_deallocate || u.certain || t != PQTRANS_INTRANS) {
+        out[0] = what;
+        return 1;
+    }
+    out[0] = "SAVEPOINT qal_cleanup";
+    out[1] = what;
+    out[2] = "ROLLBACK TO SAVEPOINT qal_cleanup";
+    out[3] = "RELEASE SAVEPOINT qal_cleanup";
+    *key = 1;
+    return 4;
+}
+
+// Whether the clean-up goes with the next round trip: a close at once (a
+// cursor keeps its rows on the server), server statements a batch at a
+// time. Nothing goes inside a failed transaction, where it would fail; it
+// waits for the rollback.
+bool cleanup_due(const PgConnection &c)
+{
+    if (c.cleanup.empty() || PQtransactionStatus(c.conn) == PQTRANS_INERROR)
+        return false;
+    const std::size_t k_deallocate_batch = 64;
+    for (const Cleanup &u : c.cleanup)
+        if (u.kind == Cleanup::k_close)
+            return true;
+    return c.cleanup.size() >= k_deallocate_batch;
+}
+
+std::string request_label(const Request &q)
+{
+    switch (q.kind) {
+    case Request::k_prepared:
+        return std::string("execute ") + q.text;
+    case Request::k_prepare:
+        return std::string("prepare ") + q.text;
+    case Request::k_describe:
+        return "describe";
+    case Request::k_sql:
+        break;
+    }
+    return q.text;
+}
+
+// One request alone, as the protocol carries it without a pipeline.
+void single_trip(PgConnection &c, Request &q)
+{
+    if (!send_request(c.conn, q, false))
         fail_connection(c);
-    if (!send(c.conn))
-        fail_connection(c);
-    PGresult *last = nullptr;
     PGresult *error = nullptr;
     for (;;) {
         if (!wait_for_result(c.conn)) {
-            if (last)
-                PQclear(last);
+            clear_results(&q, 1);
             if (error)
                 PQclear(error);
             fail_connection(c);
@@ -332,75 +441,157 @@ PGresult *round_trip(PgConnection &c, const std::function<int(PGconn *)> &send, 
         PGresult *r = PQgetResult(c.conn);
         if (r == nullptr)
             break;
-        ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE || st == PGRES_NONFATAL_ERROR) {
+        if (is_error(PQresultStatus(r))) {
             if (error == nullptr)
                 error = r;
             else
                 PQclear(r);
             continue;
         }
-        if (last)
-            PQclear(last);
-        last = r;
+        if (q.result)
+            PQclear(q.result);
+        q.result = r;
     }
     if (error) {
-        if (last)
-            PQclear(last);
-        fail_result(error, offset);
+        clear_results(&q, 1);
+        fail_result(error, q.offset);
     }
-    if (last == nullptr && PQstatus(c.conn) == CONNECTION_BAD)
+    if (q.result == nullptr && PQstatus(c.conn) == CONNECTION_BAD)
         fail_connection(c);
-    return last;
 }
 
-// Prepares a statement and describes it in one round trip (libpq's
-// pipeline mode): the result of the describe.
-PGresult *prepare_and_describe(PgConnection &c, const std::string &name, const std::string &text)
+// Sends the connection's due clean-up and the requests in one round trip
+// (libpq's pipeline mode), the requests after one another and synced once
+// at their end, so that one that fails stops those after it. A clean-up
+// that fails inside a failed transaction is kept for later; one that fails
+// otherwise is forgotten (its cursor or statement is not there).
+void pipelined_trip(PgConnection &c, Request *requests, int count, bool with_cleanup)
 {
-    if (PQstatus(c.conn) == CONNECTION_BAD)
-        fail_connection(c);
+    std::vector<Cleanup> taken;
+    if (with_cleanup)
+        taken.swap(c.cleanup);
+    PGTransactionStatusType t = PQtransactionStatus(c.conn);
     if (!PQenterPipelineMode(c.conn))
         fail_connection(c);
-    if (!PQsendPrepare(c.conn, name.c_str(), text.c_str(), 0, nullptr) ||
-        !PQsendDescribePrepared(c.conn, name.c_str()) || !PQpipelineSync(c.conn))
+    // Which clean-up each message belongs to, and whether its outcome counts.
+    std::vector<std::size_t> owner;
+    std::vector<bool> key;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        std::string text[4];
+        int k = 0;
+        int n = cleanup_messages(taken[i], t, text, &k);
+        for (int j = 0; j < n; ++j) {
+            if (!PQsendQueryParams(c.conn, text[j].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+                !PQpipelineSync(c.conn))
+                fail_connection(c);
+            owner.push_back(i);
+            key.push_back(j == k);
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if (!send_request(c.conn, requests[i], true))
+            fail_connection(c);
+    if (count > 0 && !PQpipelineSync(c.conn))
         fail_connection(c);
+
+    const std::size_t messages = owner.size();
+    const std::size_t syncs = messages + (count > 0 ? 1 : 0);
+    std::vector<bool> keep(taken.size(), false);
     PGresult *error = nullptr;
-    PGresult *described = nullptr;
-    int done = 0; // results of the two requests so far
-    for (;;) {
+    int error_offset = 0;
+    std::size_t unit = 0; // the message or request whose results come now
+    for (std::size_t synced = 0; synced < syncs;) {
         if (!wait_for_result(c.conn)) {
+            clear_results(requests, count);
             if (error)
                 PQclear(error);
-            if (described)
-                PQclear(described);
             fail_connection(c);
         }
         PGresult *r = PQgetResult(c.conn);
-        if (r == nullptr)
-            continue; // the end of one request's results
+        if (r == nullptr) {
+            ++unit; // the end of one message's results
+            continue;
+        }
         ExecStatusType st = PQresultStatus(r);
         if (st == PGRES_PIPELINE_SYNC) {
             PQclear(r);
-            break;
+            ++synced;
+            continue;
         }
-        if (st == PGRES_FATAL_ERROR && error == nullptr) {
-            error = r;
-        } else if (st == PGRES_COMMAND_OK && ++done == 2) {
-            described = r;
-        } else {
+        if (unit < messages || count == 0) {
+            if (unit < messages && is_error(st) && key[unit]) {
+                const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+                keep[owner[unit]] = state && std::strcmp(state, "25P02") == 0;
+            }
             PQclear(r);
+            continue;
+        }
+        // An error at the commit that ends the requests comes after them.
+        Request &q = requests[std::min(unit - messages, static_cast<std::size_t>(count - 1))];
+        if (is_error(st)) {
+            if (error == nullptr) {
+                error = r;
+                error_offset = unit - messages < static_cast<std::size_t>(count) ? q.offset : 0;
+            } else {
+                PQclear(r);
+            }
+        } else if (st == PGRES_PIPELINE_ABORTED) {
+            PQclear(r);
+        } else {
+            if (q.result)
+                PQclear(q.result);
+            q.result = r;
         }
     }
     PQexitPipelineMode(c.conn);
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        if (keep[i])
+            c.cleanup.push_back(taken[i]);
     if (error) {
-        if (described)
-            PQclear(described);
-        fail_result(error, 0);
+        clear_results(requests, count);
+        fail_result(error, error_offset);
     }
-    if (described == nullptr)
+    if (PQstatus(c.conn) == CONNECTION_BAD) {
+        clear_results(requests, count);
         fail_connection(c);
-    return described;
+    }
+}
+
+// One round trip on the connection (its lock held): the requests, with the
+// clean-up that is due. Each request's last result is left in it; the
+// first error fails the call, with the server's position less the
+// request's offset.
+void exchange(PgConnection &c, Request *requests, int count)
+{
+    if (PQstatus(c.conn) == CONNECTION_BAD)
+        fail_connection(c);
+    bool with_cleanup = cleanup_due(c);
+    if (with_cleanup && count == 1 && requests[0].whole) {
+        pipelined_trip(c, nullptr, 0, true); // the clean-up on its own first
+        with_cleanup = false;
+    }
+    if (debug_on(DBG_SQL))
+        debug_line(DBG_SQL, "qaldb6: server round trip: %s%s%s\n",
+                   count > 0 ? request_label(requests[0]).c_str() : "clean-up",
+                   count > 1 ? (" and " + std::to_string(count - 1) + " more").c_str() : "",
+                   with_cleanup && count > 0 ? (", with " + std::to_string(c.cleanup.size()) + " clean-up").c_str() : "");
+    if (count == 1 && !with_cleanup && requests[0].kind != Request::k_prepare &&
+        requests[0].kind != Request::k_describe)
+        single_trip(c, requests[0]);
+    else
+        pipelined_trip(c, requests, count, with_cleanup);
+}
+
+// A text of SQL at once, as one simple query (all its statements); its
+// last result.
+PGresult *run_text(PgConnection &c, const std::string &text)
+{
+    Request q;
+    q.text = text.c_str();
+    q.simple = true;
+    q.whole = text.find(';') != std::string::npos;
+    exchange(c, &q, 1);
+    return q.result;
 }
 
 std::string quoted(const std::string &name) { return "\"" + name + "\""; }
@@ -712,15 +903,24 @@ void drop_rows(PgStatement &p)
     p.next_row = 0;
 }
 
-// Closes an open cursor on the server (the connection's lock held).
-void close_cursor(PgStatement &p)
+// The statement is done with its cursor (the connection's lock held): the
+// close goes with the connection's next round trip. `certain`: the cursor
+// was read this moment, so it is there.
+void retire_cursor(PgStatement &p, bool certain)
 {
-    drop_rows(p);
     if (!p.cursor_open)
         return;
     p.cursor_open = false;
-    std::string sql = "CLOSE " + p.cursor;
-    Result r(round_trip(*p.c, [&](PGconn *c) { return PQsendQuery(c, sql.c_str()); }));
+    p.c->cleanup.push_back(Cleanup{Cleanup::k_close, p.cursor, certain});
+}
+
+// The batch just fetched into p.rows; a cursor read to its end is closed.
+void took_batch(PgStatement &p)
+{
+    p.next_row = 0;
+    p.last_batch = p.rows == nullptr || PQntuples(p.rows) < k_fetch_batch;
+    if (p.last_batch)
+        retire_cursor(p, true);
 }
 
 int changed_rows(PGresult *r)
@@ -741,16 +941,17 @@ bool is_dml_status(PGresult *r)
 PgStatement::~PgStatement()
 {
     drop_rows(*this);
-    if (!c || !c->conn || name.empty() || PQstatus(c->conn) != CONNECTION_OK)
+    if (!c || !c->conn || (name.empty() && !cursor_open))
         return;
     // A statement forgotten without a clear (an error, stop client) gives
-    // its server statement back; a failure here changes nothing for anyone.
+    // its cursor and server statement back with the next round trip.
     try {
         std::lock_guard<std::mutex> g(c->mx);
-        if (cursor_open)
-            close_cursor(*this);
-        std::string sql = "DEALLOCATE " + name;
-        Result r(round_trip(*c, [&](PGconn *pc) { return PQsendQuery(pc, sql.c_str()); }));
+        if (PQstatus(c->conn) != CONNECTION_OK)
+            return;
+        retire_cursor(*this, false);
+        if (!name.empty())
+            c->cleanup.push_back(Cleanup{Cleanup::k_deallocate, name, true});
     } catch (...) {
     }
 }
@@ -822,8 +1023,7 @@ void pg_create_schema(const std::string &locator)
     a.ns.clear();
     PgConnection c;
     c.conn = connect_to(a);
-    std::string sql = "CREATE SCHEMA IF NOT EXISTS " + quoted(ns);
-    Result r(round_trip(c, [&](PGconn *pc) { return PQsendQuery(pc, sql.c_str()); }));
+    Result r(run_text(c, "CREATE SCHEMA IF NOT EXISTS " + quoted(ns)));
 }
 
 std::shared_ptr<PgConnection> pg_open(const std::string &locator)
@@ -867,13 +1067,58 @@ bool returns_no_rows(const std::string &word)
             return true;
     return false;
 }
+// Whether the text holds `word` (lower case) as a word, in any case.
+bool has_word(const std::string &text, const char *word)
+{
+    std::size_t n = std::strlen(word);
+    for (std::size_t i = 0; i + n <= text.size(); ++i) {
+        if ((i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_')) ||
+            std::tolower(static_cast<unsigned char>(text[i])) != word[0])
+            continue;
+        std::size_t j = 1;
+        while (j < n && std::tolower(static_cast<unsigned char>(text[i + j])) == word[j])
+            ++j;
+        if (j == n && (i + n == text.size() || !(std::isalnum(static_cast<unsigned char>(text[i + n])) ||
+                                                  text[i + n] == '_')))
+            return true;
+    }
+    return false;
+}
+
+const std::string &server_text_of(const Statement &s, const PgStatement &p)
+{
+    return p.server_text.empty() ? s.text : p.server_text;
+}
+
+// Prepares a statement and describes it in one round trip: the result of
+// the describe.
+PGresult *prepare_and_describe(PgConnection &c, const std::string &name, const std::string &text)
+{
+    Request q[2];
+    q[0].kind = Request::k_prepare;
+    q[0].name = name.c_str();
+    q[0].text = text.c_str();
+    q[1].kind = Request::k_describe;
+    q[1].text = name.c_str();
+    exchange(c, q, 2);
+    Result prepared(q[0].result);
+    if (q[1].result == nullptr)
+        fail_connection(c);
+    return q[1].result;
+}
+
 } // namespace
 
 void pg_prepare(Statement &s)
 {
     auto p = std::make_shared<PgStatement>();
     p->c = s.conn->pg;
-    p->server_text = server_markers(s.text);
+    if (s.text.find('?') != std::string::npos) {
+        p->server_text = server_markers(s.text);
+        if (p->server_text == s.text)
+            p->server_text.clear();
+    }
+    bool marked = !p->server_text.empty();
     std::string word = first_word(s.text);
     s.is_dml = word == "insert" || word == "update" || word == "delete" || word == "merge";
     // A change without parameters or rows (the plain INSERT of a script),
@@ -881,19 +1126,24 @@ void pg_prepare(Statement &s)
     // nothing to describe: it goes to the server once, at execute, in one
     // round trip, as psql sends it. The server then finds its errors at
     // execute rather than here.
-    std::string lowered = lower(s.text);
-    bool no_rows = (s.is_dml && lowered.find("returning") == std::string::npos) || returns_no_rows(word);
-    if (no_rows && p->server_text == s.text && lowered.find('$') == std::string::npos) {
+    bool no_rows = (s.is_dml && !has_word(s.text, "returning")) || returns_no_rows(word);
+    if (no_rows && !marked && s.text.find('$') == std::string::npos) {
         p->deferred = true;
+        // Without a ';' the text cannot hold a second statement, so one
+        // Query message may carry it; the extended protocol takes one
+        // statement only, as a prepare does.
+        p->simple = s.text.find(';') == std::string::npos;
         s.pg = p;
         return;
     }
+    bool query_word = word == "select" || word == "values" || word == "with" || word == "table";
     std::lock_guard<std::mutex> g(p->c->mx);
     unsigned n = p->c->next_name++;
-    std::string name = "qal_s" + std::to_string(n);
-    Result d(prepare_and_describe(*p->c, name, p->server_text));
-    p->name = name;
-    p->cursor = "qal_c" + std::to_string(n);
+    // A query runs as a cursor declared with its text: its prepare only
+    // describes it, in the unnamed statement, so there is nothing to give
+    // back for it.
+    std::string name = query_word ? std::string() : "qal_s" + std::to_string(n);
+    Result d(prepare_and_describe(*p->c, name, server_text_of(s, *p)));
     int params = PQnparams(d.r);
     int fields = PQnfields(d.r);
     if (fields > k_max_columns)
@@ -908,7 +1158,15 @@ void pg_prepare(Statement &s)
         c.name = PQfname(d.r, i);
         s.columns.push_back(c);
     }
-    p->query = fields > 0 && (word == "select" || word == "values" || word == "with" || word == "table");
+    p->query = fields > 0 && query_word;
+    if (p->query) {
+        p->cursor = "qal_c" + std::to_string(n);
+        p->fetch = "FETCH FORWARD " + std::to_string(k_fetch_batch) + " FROM " + p->cursor;
+    } else if (query_word) {
+        p->deferred = true; // no columns (select from t): run by its text
+    } else {
+        p->name = name;
+    }
     s.pg = p;
 }
 
@@ -941,9 +1199,12 @@ void bind(const Statement &s, const sqlda *input, Params &out)
 void next_batch(PgStatement &p)
 {
     drop_rows(p);
-    std::string sql = "FETCH FORWARD " + std::to_string(k_fetch_batch) + " FROM " + p.cursor;
-    p.rows = round_trip(*p.c, [&](PGconn *c) { return PQsendQuery(c, sql.c_str()); });
-    p.last_batch = p.rows == nullptr || PQntuples(p.rows) < k_fetch_batch;
+    Request q;
+    q.text = p.fetch.c_str();
+    q.simple = true;
+    exchange(*p.c, &q, 1);
+    p.rows = q.result;
+    took_batch(p);
 }
 
 } // namespace
@@ -956,31 +1217,44 @@ Outcome pg_execute(Statement &s, const sqlda *input)
     bind(s, input, params);
     s.cursor_open = s.row_pending = s.at_end = false;
     std::lock_guard<std::mutex> g(p.c->mx);
-    close_cursor(p);
+    drop_rows(p);
+    retire_cursor(p, false); // of an execute before
     int n = static_cast<int>(params.values.size());
+    const std::string &text = server_text_of(s, p);
     if (p.query) {
+        // The declaration and the first batch in one round trip: an error
+        // of either is this execute's.
         std::string head = "DECLARE " + p.cursor + " NO SCROLL CURSOR WITH HOLD FOR ";
-        std::string sql = head + p.server_text;
-        Result r(round_trip(*p.c, [&](PGconn *c) {
-            return PQsendQueryParams(c, sql.c_str(), n, p.param_types.data(), params.values.data(), nullptr, nullptr, 0);
-        }, static_cast<int>(head.size())));
+        std::string declare = head + text;
+        Request q[2];
+        q[0].text = declare.c_str();
+        q[0].count = n;
+        q[0].types = p.param_types.data();
+        q[0].values = params.values.data();
+        q[0].offset = static_cast<int>(head.size());
+        q[1].text = p.fetch.c_str();
+        exchange(*p.c, q, 2);
+        Result declared(q[0].result);
         p.cursor_open = true;
-        next_batch(p);
+        p.rows = q[1].result;
+        took_batch(p);
         s.cursor_open = true;
         s.at_end = PQntuples(p.rows) == 0 && p.last_batch;
         return o;
     }
-    PGresult *r = round_trip(*p.c, [&](PGconn *c) {
-        // Without a ';' the text cannot hold a second statement, so the
-        // simple protocol may carry it: one message, as psql sends it, which
-        // the server runs with less work than a parse, bind and execute.
-        if (p.deferred && p.server_text.find(';') == std::string::npos)
-            return PQsendQuery(c, p.server_text.c_str());
-        if (p.deferred)
-            // The extended protocol: one statement only, as a prepare takes.
-            return PQsendQueryParams(c, p.server_text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-        return PQsendQueryPrepared(c, p.name.c_str(), n, params.values.data(), nullptr, nullptr, 0);
-    });
+    Request q;
+    q.count = n;
+    q.values = params.values.data();
+    if (p.deferred) {
+        q.text = text.c_str();
+        q.types = p.param_types.data();
+        q.simple = p.simple;
+    } else {
+        q.kind = Request::k_prepared;
+        q.text = p.name.c_str();
+    }
+    exchange(*p.c, &q, 1);
+    PGresult *r = q.result;
     if (!s.columns.empty()) {
         // Rows of a statement that is no query (INSERT ... RETURNING): all at once.
         p.rows = r;
@@ -1025,7 +1299,8 @@ void pg_close(Statement &s)
 {
     PgStatement &p = *s.pg;
     std::lock_guard<std::mutex> g(p.c->mx);
-    close_cursor(p);
+    drop_rows(p);
+    retire_cursor(p, false);
 }
 
 void pg_clear(Statement &s)
@@ -1035,20 +1310,12 @@ void pg_clear(Statement &s)
     if (!p)
         return;
     std::lock_guard<std::mutex> g(p->c->mx);
-    close_cursor(*p);
+    drop_rows(*p);
+    retire_cursor(*p, false);
     if (p->name.empty())
         return; // nothing on the server
-    PgConnection &c = *p->c;
-    c.to_deallocate.push_back(p->name);
-    p->name.clear(); // given back with the batch, not when it goes
-    const std::size_t k_batch = 64;
-    if (c.to_deallocate.size() < k_batch || PQstatus(c.conn) != CONNECTION_OK)
-        return;
-    std::string sql;
-    for (const std::string &name : c.to_deallocate)
-        sql += "DEALLOCATE " + name + ";";
-    c.to_deallocate.clear();
-    Result r(round_trip(c, [&](PGconn *pc) { return PQsendQuery(pc, sql.c_str()); }));
+    p->c->cleanup.push_back(Cleanup{Cleanup::k_deallocate, p->name, true});
+    p->name.clear(); // given back with the clean-up, not when it goes
 }
 
 Outcome pg_execute_immediate(Connection &c, const std::string &text)
@@ -1056,7 +1323,7 @@ Outcome pg_execute_immediate(Connection &c, const std::string &text)
     Outcome o;
     std::lock_guard<std::mutex> g(c.pg->mx);
     // The simple protocol runs every statement of the text; rows are discarded.
-    Result r(round_trip(*c.pg, [&](PGconn *pc) { return PQsendQuery(pc, text.c_str()); }));
+    Result r(run_text(*c.pg, text));
     o.rows_changed = changed_rows(r.r);
     if (is_dml_status(r.r) && o.rows_changed == 0)
         o.sqlcode = QALX_SQL_NOT_FOUND;
@@ -1082,7 +1349,8 @@ Outcome pg_select(Statement &s, QALXprint_fn out)
         if (p.next_row >= PQntuples(p.rows) && !p.last_batch && p.cursor_open)
             next_batch(p);
     }
-    close_cursor(p);
+    drop_rows(p);
+    retire_cursor(p, false);
     if (rows == 0 && !s.columns.empty())
         o.sqlcode = QALX_SQL_NOT_FOUND;
     return o;

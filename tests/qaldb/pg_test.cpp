@@ -4,6 +4,8 @@
 // with QAL_PG_REQUIRED set a missing cluster fails them.
 #include "qaldb_fixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -40,6 +42,26 @@ int wait_for(int id)
     return QALXint_test_completion(&d, 1);
 }
 
+// A server schema of this test alone. The process id is not enough: under
+// Wine a fresh prefix gives its processes the same small ids again, and the
+// win32 and win64 runs share one cluster; the test's schemas of an earlier
+// process with the same id were taken over, their tables and rows with them.
+std::string server_schema_name()
+{
+    unsigned long long now = static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count());
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%010llx", now & 0xffffffffffULL);
+    return unique_temp_name("pg") + "_" + stamp;
+}
+
+// The interface takes "drop schema NAME ..." as its own statement (it
+// forgets the schema and leaves it on the server): the server's DROP SCHEMA
+// goes in a block of the server's.
+std::string drop_on_server(const std::string &schema)
+{
+    return "do $$ begin execute 'drop schema if exists " + schema + " cascade'; end $$";
+}
+
 // A port of this machine that nothing listens on (bound, then let go).
 std::string closed_port_address() { return "127.0.0.1:1"; }
 
@@ -56,7 +78,7 @@ protected:
         QaldbTest::SetUp();
         address_ = env("QAL_PG_HOST") + ":" + env("QAL_PG_PORT");
         password_ = env("QAL_PG_PASSWORD");
-        schema_ = unique_temp_name("pg");
+        schema_ = server_schema_name();
     }
     void TearDown() override
     {
@@ -65,7 +87,7 @@ protected:
         // The test's server schema goes with it.
         if (started_) {
             run("default schema " + schema_);
-            run("drop schema " + schema_ + " cascade");
+            EXPECT_EQ(run(drop_on_server(schema_)), 0) << last_error_text();
         }
         QaldbTest::TearDown();
     }
@@ -357,7 +379,7 @@ TEST_F(PgTest, DroppedConnectionInTheMiddleOfAFetch)
     EXPECT_EQ(QALXstop_client(), 0);
     ASSERT_SQL_OK(QALXstart_client());
     EXPECT_EQ(value("select 1"), "1");
-    run("drop schema " + other + " cascade");
+    exec(drop_on_server(other));
     exec("drop schema " + other);
 }
 
@@ -426,6 +448,228 @@ TEST_F(PgTest, StopClientDisconnects)
     for (int i = 0; i < 200 && value(q) != "0"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     EXPECT_EQ(value(q), "0");
+}
+
+// The round trips to the server, as the sql trace names them: one line
+// each, the first word of its first request (prepare, DECLARE, FETCH, a
+// statement's own text).
+class RoundTrips {
+public:
+    explicit RoundTrips(const std::filesystem::path &dir) : file_((dir / "trips.trace").string())
+    {
+        QALXoutput_device dev;
+        EXPECT_EQ(QALXcom_get_output_device_name(file_.c_str(), &dev), 0);
+        EXPECT_EQ(QALXcom_set_debug_output_device(&dev), 0);
+        EXPECT_EQ(QALXint_process_debug_no_output("+sql"), 0);
+    }
+    ~RoundTrips()
+    {
+        QALXint_process_debug_no_output("off");
+        QALXoutput_device dev;
+        QALXcom_get_output_device_name("stderr", &dev);
+        QALXcom_set_debug_output_device(&dev);
+    }
+    // The round trips since the last call.
+    std::vector<std::string> taken()
+    {
+        std::ifstream in(file_);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> trips;
+        const std::string mark = "qaldb6: server round trip: ";
+        for (std::size_t at = all.find(mark, seen_); at != std::string::npos; at = all.find(mark, at + 1)) {
+            std::size_t end = all.find('\n', at);
+            trips.push_back(all.substr(at + mark.size(), end - at - mark.size()));
+        }
+        seen_ = all.size();
+        return trips;
+    }
+    static std::vector<std::string> first_words(const std::vector<std::string> &trips)
+    {
+        std::vector<std::string> words;
+        for (const std::string &t : trips)
+            words.push_back(t.substr(0, t.find(' ')));
+        return words;
+    }
+
+private:
+    std::string file_;
+    std::size_t seen_ = 0;
+};
+
+// The interface's cursors open on the server, but that of the query asking.
+const char k_our_cursors[] =
+    "select count(*) from pg_cursors where name like 'qal\\_c%' and statement not like '%pg_cursors%'";
+
+// Every row of a query's first (integer) column, as the utility reads them:
+// prepare, describe, execute, fetch to the end, clear.
+std::vector<int> read_all(const std::string &query)
+{
+    std::vector<int> rows;
+    short id = -1;
+    EXPECT_EQ(QALXint_prepare(&id, query.c_str(), 1, 0), 0) << query << "\n" << last_error_text();
+    Descriptor out;
+    EXPECT_EQ(out.describe(id, QALX_DESCRIBE_OUTPUT), 0);
+    EXPECT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, QALX_EXECUTE_AFTER_PREPARE, 0), 0)
+        << last_error_text();
+    int rc = 0;
+    while ((rc = QALXint_fetch(id, nullptr, &out.da, 0, QALX_MODE_SYNC)) == 0)
+        rows.push_back(out.integer(0));
+    EXPECT_EQ(rc, QALX_SQL_NOT_FOUND) << last_error_text();
+    EXPECT_EQ(QALXint_clear(&id, nullptr, QALX_MODE_SYNC), 0);
+    return rows;
+}
+
+// A query is two round trips (the prepare with its describe, the execute
+// with the cursor's declaration and first batch), one more for each further
+// batch; the close of its cursor goes with the next round trip.
+TEST_F(PgTest, QueriesTakeTwoRoundTripsAndCloseTheirCursorsWithTheNext)
+{
+    start();
+    exec("create table t(n integer)");
+    exec("insert into t select g from generate_series(1, 2500) g");
+    RoundTrips trips(dir_);
+    using Words = std::vector<std::string>;
+
+    EXPECT_EQ(read_all("select n from t where n <= 3 order by n"), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(RoundTrips::first_words(trips.taken()), (Words{"prepare", "DECLARE"}));
+
+    exec("insert into t values (0)");
+    std::vector<std::string> next = trips.taken();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_NE(next[0].find("with 1 clean-up"), std::string::npos) << next[0];
+
+    std::vector<int> all = read_all("select n from t order by n");
+    ASSERT_EQ(all.size(), 2501u);
+    EXPECT_EQ(all.front(), 0);
+    EXPECT_EQ(all.back(), 2500);
+    EXPECT_EQ(RoundTrips::first_words(trips.taken()), (Words{"prepare", "DECLARE", "FETCH", "FETCH"}));
+
+    // A plain change stays one round trip of its own.
+    exec("insert into t values (-1)");
+    EXPECT_EQ(trips.taken().size(), 1u);
+    // Nothing of the interface's is left open on the server.
+    EXPECT_EQ(value(k_our_cursors), "0");
+}
+
+// Several cursors of one schema open at once and read in turn across their
+// batches, in and out of transactions: every row once and in order, a cursor
+// read on after a commit (WITH HOLD), and the close of a cursor that a
+// rollback took away neither fails nor ends the transaction.
+TEST_F(PgTest, CursorsOfOneSchemaStayApartThroughTransactions)
+{
+    start();
+    exec("create table t(n integer)");
+    exec("insert into t select g from generate_series(1, 2500) g");
+    struct Cursor {
+        short id = -1;
+        Descriptor out;
+        int next = 0; // the value the next row should have
+        int step = 1;
+    };
+    auto open = [&](Cursor &c, const std::string &query, int first, int step) {
+        c.id = prepare(query);
+        ASSERT_EQ(c.out.describe(c.id, QALX_DESCRIBE_OUTPUT), 0);
+        ASSERT_SQL_OK(QALXint_execute(&c.id, nullptr, nullptr, QALX_MODE_SYNC, 0, 0));
+        c.next = first;
+        c.step = step;
+    };
+    auto read = [&](Cursor &c, int rows) {
+        for (int i = 0; i < rows; ++i) {
+            ASSERT_EQ(QALXint_fetch(c.id, nullptr, &c.out.da, 0, QALX_MODE_SYNC), 0) << last_error_text();
+            ASSERT_EQ(c.out.integer(0), c.next);
+            c.next += c.step;
+        }
+    };
+    auto at_end = [&](Cursor &c) { EXPECT_EQ(QALXint_fetch(c.id, nullptr, &c.out.da, 0, QALX_MODE_SYNC), QALX_SQL_NOT_FOUND); };
+    auto clear = [&](Cursor &c) { EXPECT_EQ(QALXint_clear(&c.id, nullptr, QALX_MODE_SYNC), 0) << last_error_text(); };
+    auto ours_open = [&] { return value(k_our_cursors); };
+
+    Cursor up, down, few;
+    open(up, "select n from t order by n", 1, 1);
+    open(down, "select n from t order by n desc", 2500, -1);
+    open(few, "select n from t where n between 10 and 12 order by n", 10, 1);
+    read(up, 1200);
+    read(down, 1500);
+    read(few, 3);
+    at_end(few);
+    exec("begin");
+    read(up, 1000);
+    read(down, 10);
+    exec("commit");
+    read(up, 300); // WITH HOLD: read on after the commit
+    at_end(up);
+    EXPECT_EQ(ours_open(), "1") << "a cursor is closed when it is read to its end, the one not yet read stays";
+    read(down, 990);
+    at_end(down);
+    EXPECT_EQ(ours_open(), "0");
+    clear(up);
+    clear(few);
+    clear(down);
+
+    // A cursor declared after a savepoint goes with the rollback to it; its
+    // clear gives nothing back and the transaction goes on.
+    exec("begin");
+    exec("savepoint s");
+    Cursor gone;
+    open(gone, "select n from t order by n", 1, 1);
+    read(gone, 5);
+    exec("rollback to savepoint s");
+    clear(gone);
+    exec("insert into t values (2501)");
+    exec("commit");
+    EXPECT_EQ(value("select max(n) from t"), "2501");
+
+    // Executed again inside a transaction, a statement starts its cursor
+    // afresh.
+    Cursor again;
+    exec("begin");
+    open(again, "select n from t order by n", 1, 1);
+    read(again, 1500);
+    ASSERT_SQL_OK(QALXint_execute(&again.id, nullptr, nullptr, QALX_MODE_SYNC, 0, 0));
+    again.next = 1;
+    read(again, 3);
+    exec("commit");
+    clear(again);
+
+    // A failed transaction: the clear of a cursor from before it waits for
+    // the rollback, then closes it.
+    Cursor before;
+    open(before, "select n from t order by n", 1, 1);
+    read(before, 5);
+    exec("begin");
+    EXPECT_EQ(run("select 1/0"), QALX_E_SQL);
+    clear(before);
+    exec("rollback");
+    EXPECT_EQ(ours_open(), "0");
+}
+
+// The declaration and the first batch go together; the errors of either are
+// the execute's, the declaration's with its place in the caller's text.
+TEST_F(PgTest, ErrorsOfAQueryAreTheExecutesWithTheirPlace)
+{
+    start();
+    exec("create table t(n integer)");
+    exec("insert into t select g from generate_series(1, 5) g");
+    struct Case {
+        const char *what, *query, *before_execute, *state;
+        int position;
+    } cases[] = {
+        {"a row that fails", "select 10 / (n - 3) from t order by n", nullptr, "22012", 0},
+        {"a table gone since the prepare", "select n from gone", "drop table gone", "42P01", 15},
+    };
+    exec("create table gone(n integer)");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        short id = prepare(c.query);
+        if (c.before_execute)
+            exec(c.before_execute);
+        EXPECT_EQ(QALXint_execute(&id, nullptr, nullptr, QALX_MODE_SYNC, 0, 0), QALX_E_SQL);
+        std::string dbca = QALXget_dbca()->sqlerrmc;
+        EXPECT_TRUE(contains(dbca, std::string("SQLSTATE ") + c.state)) << dbca;
+        EXPECT_EQ(QALXget_qalca()->sqlerrpos, c.position);
+        EXPECT_EQ(QALXint_clear(&id, nullptr, QALX_MODE_SYNC), 0);
+        EXPECT_EQ(value("select 41 + 1"), "42");
+    }
 }
 
 } // namespace

@@ -747,7 +747,11 @@ void ntv_scale(Gadget *g, double fx, double fy)
 {
     NativeExt *n = ntv(g);
     g->point_size *= fy;
-    if (g->font_name && g->font_name[0])
+    /* A font of its own (a face of the form file or of PNg_SetFontEx) keeps
+       its face at the new height; else the font name gives the font. */
+    if (g->font_description)
+        fk_font_set_height(g, g->point_size >= 32767 ? 32767 : g->point_size <= 0 ? 0 : (int)g->point_size);
+    else if (g->font_name && g->font_name[0])
         ntv_apply_font(g);
     /* The open list scales as a field's list gadget does. */
     if (n->drop_down_height > 0) {

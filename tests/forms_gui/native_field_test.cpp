@@ -1120,14 +1120,24 @@ int font_height(HFONT font)
 TEST_F(NativeField, AResizedFormScalesItsNativeControlsPlaceFontAndSize)
 {
     load(1, 12);
-    // One field whose width comes from its rectangle (no mono font).
+    // One field whose width comes from its rectangle (no mono font), and
+    // one with a face of its own that its font name does not give.
     ASSERT_EQ(PN_SUCCESS, PNg_set_font(f, 21, "swiss742", 12));
+    const int face_id = 12;
+    const intptr_t face = (intptr_t) "Tahoma";
+    ASSERT_EQ(PN_SUCCESS, PNg_SetFontEx(f, 22, 1, &face_id, &face));
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 22));
     pump();
+    auto face_of = [](HFONT font) {
+        LOGFONTA lf = {};
+        GetObjectA(font, sizeof lf, &lf);
+        return std::string(lf.lfFaceName);
+    };
     struct Before {
         int label;
         double x_low, y_low, x_high, point_size;
         int font_height, drop_down, dropped_height;
-        std::string text;
+        std::string text, face;
     };
     std::vector<Before> before;
     for (int label : {20, 21, 22, 23, 24}) {
@@ -1136,7 +1146,7 @@ TEST_F(NativeField, AResizedFormScalesItsNativeControlsPlaceFontAndSize)
         SendMessageA(g->window, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
         before.push_back({label, g->x_low, g->y_low, g->x_high, g->point_size, font_height(g->font),
                           fk_ext<NativeExt>(g)->drop_down_height, (int)(dropped.bottom - dropped.top),
-                          window_text(g->window)});
+                          window_text(g->window), face_of(g->font)});
     }
     int width = 0, height = 0;
     ASSERT_EQ(PN_SUCCESS, PNf_get_size(f, &width, &height));
@@ -1154,6 +1164,7 @@ TEST_F(NativeField, AResizedFormScalesItsNativeControlsPlaceFontAndSize)
         EXPECT_EQ((HFONT)SendMessageA(w, WM_GETFONT, 0, 0), g->font) << "the control shows the gadget's font";
         EXPECT_EQ((int)(b.point_size * fy), font_height(g->font));
         EXPECT_GT(font_height(g->font), b.font_height);
+        EXPECT_EQ(b.face, face_of(g->font)) << "the face stays";
         EXPECT_EQ((int)(b.drop_down * fy + 0.5), n->drop_down_height) << "the open list scales too";
         EXPECT_EQ(b.text, window_text(w));
         RECT r = control_rect(f, w);
@@ -1270,11 +1281,14 @@ TEST_F(NativeField, TheTopRowLastsThroughRemakesAndTheExports)
         {"more visible rows: the list box shows its last page", [this] { PNfld_set_num_vis_rows(f, 21, 5); }, 21,
          5},
         {"scaled", [this] { PNg_adjust_size(f, 21, 1.5, 1.5); }, 21, 5},
-        {"the form's window made anew",
+        {"the form's window made anew (a fixed frame)",
          [this] {
+             HWND old = f->window;
              PNf_erase(f);
+             PNf_set_attr(f, PN_NOT_RESIZABLE);
              PNf_display(f);
              pump();
+             EXPECT_NE(old, f->window);
          },
          21, 5},
         {"an edit: line 7 at position 0", [this] { PNfld_set_active_row(f, 20, 7, 0); }, 20, 7},

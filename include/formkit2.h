@@ -4747,7 +4747,9 @@ PN_API int PNfld_find_row_and_column(Form *form, int label, int x, int y, int *r
 PN_API int PNfld_get_row_offset(Form *form, int label, int *top);
 
 /**
- * Reports the row height in pixels (column 0 of a multi-column field).
+ * Reports the row height in pixels (column 0 of a multi-column field).  A
+ * native field reports the height of one row of its control: a list box's
+ * item, a combo box's box line, an edit's line of its font.
  *
  * @param[in] form the form (a handle from PNf_new())
  * @param[in] label the gadget label of the field or multi-column field
@@ -4756,7 +4758,7 @@ PN_API int PNfld_get_row_offset(Form *form, int label, int *top);
  * @retval PN_SUCCESS Done.
  * @retval PN_INVALID_FORM The form is not registered.
  * @retval PN_NO_SUCH_GADGET The form has no gadget with that label.
- * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD or PN_MULTI_COL.
+ * @retval PN_WRONG_GADGET_TYPE The gadget is no PN_FIELD, PN_MULTI_COL or PN_NATIVE_FIELD.
  * @retval PN_INVALID_VALUE @p height is NULL.
  */
 PN_API int PNfld_get_row_height(Form *form, int label, int *height);

@@ -724,6 +724,13 @@ int fk_font_apply_name(Gadget *g)
     return fnt_set_font_ex_one(g, 4, ids, values);
 }
 
+int fk_font_set_height(Gadget *g, int height)
+{
+    int ids[1] = {FNT_HEIGHT};
+    intptr_t values[1] = {height};
+    return fnt_set_font_ex_one(g, 1, ids, values);
+}
+
 static int fnt_set_font_one(Gadget *g, const char *name, float size)
 {
     if (g->type == PN_GROUP || g->type == PN_MULTI_COL) {

@@ -467,7 +467,6 @@ static void ntv_carry(HWND from, int16_t from_kind, HWND to, int16_t to_kind)
                 SendMessageA(to, LB_SETSEL, TRUE, i), SendMessageA(to, LB_SETCURSEL, (WPARAM)i, 0);
             fk_free_string(t);
         }
-        SendMessageA(to, LB_SETTOPINDEX, (WPARAM)SendMessageA(from, LB_GETTOPINDEX, 0, 0), 0);
     } else if (from_kind == FK_NATIVE_COMBO && to_kind == FK_NATIVE_COMBO) {
         int count = (int)SendMessageA(from, CB_GETCOUNT, 0, 0);
         for (int i = 0; i < count; i++) {
@@ -562,22 +561,54 @@ void ntv_resize(Gadget *g)
     SetWindowPos(g->window, NULL, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+/* The font of g's name at its point size.  It comes from the font name:
+   the gadget gains no font block of its own (saving the form keeps it as
+   it was read). */
+static void ntv_apply_font(Gadget *g)
+{
+    int had_description = g->font_description != NULL;
+    fk_font_apply_name(g);
+    if (!had_description && g->font_description) {
+        fk_free(g->font_description);
+        g->font_description = NULL;
+    }
+}
+
+/* The first shown row of control w of kind. */
+static int ntv_window_top(HWND w, int16_t kind)
+{
+    if (!w || !IsWindow(w))
+        return 0;
+    switch (kind) {
+    case FK_NATIVE_LIST: return (int)SendMessageA(w, LB_GETTOPINDEX, 0, 0);
+    case FK_NATIVE_EDIT: return (int)SendMessageA(w, EM_GETFIRSTVISIBLELINE, 0, 0);
+    default: return 0;
+    }
+}
+
+int ntv_top_row(Gadget *g) { return ntv_window_top(g->window, ntv(g)->kind); }
+
+/* Scrolls g's control so that row top is its first shown row (as far as
+   the control can). */
+static void ntv_show_top(Gadget *g, int top)
+{
+    HWND w = g->window;
+    if (top < 0)
+        top = 0;
+    if (ntv(g)->kind == FK_NATIVE_LIST)
+        SendMessageA(w, LB_SETTOPINDEX, (WPARAM)top, 0);
+    else if (ntv(g)->kind == FK_NATIVE_EDIT)
+        SendMessageA(w, EM_LINESCROLL, 0, (LPARAM)(top - ntv_top_row(g)));
+}
+
 int ntv_activate(Gadget *g)
 {
     Form *form = g->form;
     if (!form || !form->window || !IsWindow(form->window))
         return PN_SUCCESS;
     NativeExt *n = ntv(g);
-    if (!g->font && g->font_name && g->font_name[0]) {
-        /* The font comes from the font name: the gadget gains no font
-           block of its own (saving the form keeps it as it was read). */
-        int had_description = g->font_description != NULL;
-        fk_font_apply_name(g);
-        if (!had_description && g->font_description) {
-            fk_free(g->font_description);
-            g->font_description = NULL;
-        }
-    }
+    if (!g->font && g->font_name && g->font_name[0])
+        ntv_apply_font(g);
     int x = ntv_trunc(g->x_low), y = ntv_trunc(g->y_low);
     /* A form file keeps a native field's kind but not its field
        attributes: a combo box read from one stays a combo box. */
@@ -605,10 +636,16 @@ int ntv_activate(Gadget *g)
     HWND old = g->window;
     int16_t old_kind = n->kind;
     ntv_subclass(g, w, kind);
+    /* Sized again now that it shows its font: a list box keeps whole rows
+       of that font, as it does when it is resized later. */
+    SetWindowPos(w, NULL, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     g->window = w;
     n->kind = kind;
     n->window_style = style;
     if (old && IsWindow(old)) {
+        /* The new control shows the rows the old one showed. */
+        if (old_kind != FK_NATIVE_COMBO)
+            n->top_row = ntv_window_top(old, old_kind);
         /* What the two kinds share is carried over; a new kind starts from
            the gadget's items. */
         if (old_kind == kind)
@@ -628,6 +665,7 @@ int ntv_activate(Gadget *g)
         ntv_list_extent(g);
     if (kind == FK_NATIVE_COMBO && n->list_width > 0)
         SendMessageA(w, CB_SETDROPPEDWIDTH, (WPARAM)n->list_width, 0);
+    ntv_show_top(g, n->top_row);
     ShowWindow(w, (g->attributes & PN_NOT_DISPLAYED) ? SW_HIDE : SW_SHOWNA);
     EnableWindow(w, (g->attributes & PN_NOT_ENABLED) ? FALSE : TRUE);
     g->displayed_now = !(g->attributes & PN_NOT_DISPLAYED) && form->displayed;
@@ -701,6 +739,44 @@ int ntv_make_bare(Gadget *g)
 }
 
 /* ---- Type steps --------------------------------------------------------------- */
+
+/* The form was resized: the control takes the scaled place and the font
+   of the scaled point size, and then the size the sizing rule gives (so
+   that remaking it later gives the same control). */
+void ntv_scale(Gadget *g, double fx, double fy)
+{
+    NativeExt *n = ntv(g);
+    g->point_size *= fy;
+    /* A font of its own (a face of the form file or of PNg_SetFontEx) keeps
+       its face at the new height; else the font name gives the font. */
+    if (g->font_description)
+        fk_font_set_height(g, g->point_size >= 32767 ? 32767 : g->point_size <= 0 ? 0 : (int)g->point_size);
+    else if (g->font_name && g->font_name[0])
+        ntv_apply_font(g);
+    /* The open list scales as a field's list gadget does. */
+    if (n->drop_down_height > 0) {
+        double h = n->drop_down_height * fy + 0.5;
+        n->drop_down_height = h < 1 ? 1 : h > INT32_MAX ? INT32_MAX : (int32_t)h;
+    }
+    if (n->list_width > 0) {
+        double wd = n->list_width * fx + 0.5;
+        n->list_width = wd < 1 ? 1 : wd > INT32_MAX ? INT32_MAX : (int32_t)wd;
+    }
+    HWND w = g->window;
+    if (!w || !IsWindow(w) || !g->form->window)
+        return;
+    int top = ntv_top_row(g);
+    if (g->font)
+        SendMessageA(w, WM_SETFONT, (WPARAM)g->font, TRUE);
+    if (n->kind == FK_NATIVE_LIST)
+        ntv_list_extent(g);
+    if (n->kind == FK_NATIVE_COMBO && n->list_width > 0)
+        SendMessageA(w, CB_SETDROPPEDWIDTH, (WPARAM)n->list_width, 0);
+    int width, height;
+    ntv_control_size(g, n->kind, &width, &height);
+    SetWindowPos(w, NULL, ntv_trunc(g->x_low), ntv_trunc(g->y_low), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ntv_show_top(g, top);
+}
 
 void ntv_draw(Gadget *g)
 {
@@ -848,6 +924,7 @@ static int ntv_from_field(Gadget *field)
     n->low_value = f->low_value;
     n->high_value = f->high_value;
     n->active_row = 0;
+    n->top_row = f->top_row;
     const FieldRow *rows = f->default_row_count ? f->default_rows : f->rows;
     int32_t count = f->default_row_count ? f->default_row_count : f->row_count;
     if (status == PN_SUCCESS)

@@ -21,6 +21,7 @@ int ntv_activate(Gadget *g);
 void ntv_draw(Gadget *g);
 void ntv_erase(Gadget *g);
 void ntv_release(Gadget *g);
+void ntv_scale(Gadget *g, double fx, double fy);
 int ntv_set_text_step(Gadget *g, const char *text);
 char *ntv_text_copy(Gadget *g);
 
@@ -38,6 +39,8 @@ void ntv_fill(Gadget *g);
 /* The control takes the size its settings give (visible rows and
    characters, a combo box's open list), keeping its place. */
 void ntv_resize(Gadget *g);
+/* The control's first shown row (0 for a combo box). */
+int ntv_top_row(Gadget *g);
 /* The text metrics of g's font on its form's window. */
 void ntv_metrics(Gadget *g, TEXTMETRICA *tm);
 /* A combo box's current selection changed: the list items' flags follow. */

@@ -152,6 +152,7 @@ struct NativeExt {
     int32_t list_width;         /* the open list's width; 0: the control's */
     int16_t list_mode;          /* PN_MODE_PICK_ONE when made; the control picks one either way */
     uint8_t list_vscroll, list_hscroll; /* the list's scroll flags, kept and reported */
+    int32_t top_row;            /* first shown row, for a control made anew (the field's at conversion) */
 };
 
 void btn_release(Gadget *g);

@@ -232,6 +232,8 @@ void fk_font_release(Gadget *g);
 /* Gives the gadget the face, weight and slant of its font name at its
    point size. */
 int fk_font_apply_name(Gadget *g);
+/* Gives the gadget its own font description at another height. */
+int fk_font_set_height(Gadget *g, int height);
 
 /* Sets a group's own rectangle to the bounding box of its members. */
 void fk_group_fit(Gadget *g);

@@ -367,7 +367,10 @@ void fk_gadget_scale(Gadget *g, double fx, double fy)
     const FkTypeSteps *steps = fk_type_steps(g->type);
     if (steps && steps->scale)
         steps->scale(g, fx, fy);
-    if (g->type != PN_FIELD && g->type != PN_MULTI_COL && g->window && IsWindow(g->window))
+    /* Fields, tables and native fields place their windows in their own
+       scale steps. */
+    if (g->type != PN_FIELD && g->type != PN_MULTI_COL && g->type != PN_NATIVE_FIELD && g->window &&
+        IsWindow(g->window))
         SetWindowPos(g->window, NULL, fk_clamp_int(g->x_low), fk_clamp_int(g->y_low),
                      fk_clamp_int(g->x_high - g->x_low + 1), fk_clamp_int(g->y_high - g->y_low + 1), SWP_NOZORDER);
 }

@@ -102,7 +102,7 @@ static FkTypeSteps fk_steps[] = {
     /* PN_GROUP_BOX */ {.creatable = 1, .ext_size = 0, .finish = gbox_finish, .scale = gbox_scale, .draw = gbox_draw,
                        .erase = gbox_erase, .paint = gbox_paint},
     /* PN_NATIVE_FIELD */ {.creatable = 1, .ext_size = sizeof(NativeExt), .init = native_init, .finish = ntv_activate,
-                          .release = ntv_release, .draw = ntv_draw, .erase = ntv_erase,
+                          .scale = ntv_scale, .release = ntv_release, .draw = ntv_draw, .erase = ntv_erase,
                           .set_text = ntv_set_text_step, .text_copy = ntv_text_copy},
 };
 

@@ -1107,6 +1107,7 @@ extern "C" int PNfld_get_row_offset(Form *form, int label, int *top)
 
 extern "C" int PNfld_get_row_height(Form *form, int label, int *height)
 {
+    NTV_BRANCH(form, label, ntvfld_get_row_height(n_, height));
     FLD_FIRST(form, label, g);
     if (!height)
         return PN_INVALID_VALUE;

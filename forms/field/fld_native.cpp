@@ -16,18 +16,7 @@ static int is_pick_list(Gadget *g)
     return nx(g)->kind == FK_NATIVE_LIST && (nx(g)->mode == PN_MODE_PICK_ONE || nx(g)->mode == PN_MODE_PICK_MANY);
 }
 
-/* The control's first shown row. */
-static int ntv_top(Gadget *g)
-{
-    HWND w = nw(g);
-    if (!w)
-        return 0;
-    switch (nx(g)->kind) {
-    case FK_NATIVE_LIST: return (int)SendMessageA(w, LB_GETTOPINDEX, 0, 0);
-    case FK_NATIVE_EDIT: return (int)SendMessageA(w, EM_GETFIRSTVISIBLELINE, 0, 0);
-    default: return 0;
-    }
-}
+static int ntv_top(Gadget *g) { return ntv_top_row(g); }
 
 static int ntv_visible_position(Gadget *g, int row)
 {
@@ -273,6 +262,7 @@ int ntvfld_set_active_row(Gadget *g, int row, int visible)
             SendMessageA(w, EM_LINESCROLL, 0, (LPARAM)((top > 0 ? top : 0) - ntv_top(g)));
     }
     n->active_row = n->kind == FK_NATIVE_COMBO ? 0 : row;
+    n->top_row = ntv_top(g);
     return PN_SUCCESS;
 }
 
@@ -486,6 +476,28 @@ int ntvfld_get_row_offset(Gadget *g, int *top)
     if (!top)
         return PN_INVALID_VALUE;
     *top = ntv_top(g);
+    return PN_SUCCESS;
+}
+
+/* One row of the control: a list box's item, a combo box's box line, an
+   edit's line of its font. */
+int ntvfld_get_row_height(Gadget *g, int *height)
+{
+    if (!height)
+        return PN_INVALID_VALUE;
+    HWND w = nw(g);
+    NativeExt *n = nx(g);
+    if (w && n->kind == FK_NATIVE_LIST) {
+        *height = (int)SendMessageA(w, LB_GETITEMHEIGHT, 0, 0);
+        return PN_SUCCESS;
+    }
+    if (w && n->kind == FK_NATIVE_COMBO) {
+        *height = (int)SendMessageA(w, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
+        return PN_SUCCESS;
+    }
+    TEXTMETRICA tm;
+    ntv_metrics(g, &tm);
+    *height = tm.tmHeight + tm.tmExternalLeading;
     return PN_SUCCESS;
 }
 

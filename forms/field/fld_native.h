@@ -44,6 +44,7 @@ int ntvfld_set_attr(Gadget *g, int column, int attr);
 int ntvfld_insert_blank_row(Gadget *g, int row);
 int ntvfld_delete_rows(Gadget *g, int first, int count);
 int ntvfld_get_row_offset(Gadget *g, int *top);
+int ntvfld_get_row_height(Gadget *g, int *height);
 
 /* The list exports on a native field: a combo box's items (the control's
    CB_ messages), its default texts, list size, mode and scroll flags held

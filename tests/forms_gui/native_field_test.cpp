@@ -36,7 +36,9 @@ const std::vector<FieldDef> kFields = {
     {24, PN_MODE_FREE_EDIT, 1, 12, 0x800, {{"typed", 0}}, {"alpha", "beta"}, 250, "mono821", 20},
 };
 
-Bytes sample_form()
+// point > 0: every field carries a font block of that height in its mapped
+// face (a form file's only way to give a point size).
+Bytes sample_form(int point = 0)
 {
     Bytes b;
     write_magic(b, 8);
@@ -47,11 +49,17 @@ Bytes sample_form()
     s.background = 4;
     s.write(b);
     for (const FieldDef &d : kFields) {
-        record78(b, PN_FIELD, d.label, [&d](Bytes &x) {
+        record78(b, PN_FIELD, d.label, [&d, point](Bytes &x) {
             Body78 g;
             g.text = "";
             g.x_low = 10, g.y_low = d.y, g.x_high = 160, g.y_high = d.y + 20;
             g.font_name = d.font;
+            if (point > 0) {
+                g.has_font = true;
+                g.font.height = point;
+                g.font.weight = FW_NORMAL;
+                g.font.face = "Courier New";
+            }
             g.next_in_sequence = d.next;
             g.section = [&d](Bytes &t) {
                 FieldSection f;
@@ -122,9 +130,9 @@ protected:
         GuiTest::TearDown();
     }
     // The sample form read in native gadget mode (or not) and displayed.
-    void load(int native = 1)
+    void load(int native = 1, int point = 0)
     {
-        path = write_temp_file(sample_form());
+        path = write_temp_file(sample_form(point));
         ASSERT_FALSE(path.empty());
         PN_set_native_gadget_mode(native);
         ASSERT_EQ(PN_SUCCESS, PNf_new(1, path.c_str(), nullptr, &f));
@@ -1070,6 +1078,361 @@ TEST_F(NativeField, APictureOfEveryKind)
     EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF, c.at(r.right - 6, r.top + (r.bottom - r.top) / 2) & 0xFFFFFF)
         << "the selected middle item of the list box";
     keep_picture(c, "forms_native_fields", "picture of the form");
+}
+
+// The place and size a native field's control has on its form's client area.
+RECT control_rect(Form *form, HWND w)
+{
+    RECT r;
+    GetWindowRect(w, &r);
+    MapWindowPoints(HWND_DESKTOP, form->window, (POINT *)&r, 2);
+    return r;
+}
+
+std::string rect_text(const RECT &r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+TEXTMETRICA font_metrics(HWND w, HFONT font)
+{
+    TEXTMETRICA tm = {};
+    HDC dc = GetDC(w);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    return tm;
+}
+
+int font_height(HFONT font)
+{
+    LOGFONTA lf = {};
+    GetObjectA(font, sizeof lf, &lf);
+    return lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+}
+
+// A form resized by PNf_set_size scales its native fields: each control
+// moves to its scaled place, takes the font of its scaled point size, and
+// has the size the sizing rule gives with that font, so that remaking it
+// afterwards gives the same control.
+TEST_F(NativeField, AResizedFormScalesItsNativeControlsPlaceFontAndSize)
+{
+    load(1, 12);
+    // One field whose width comes from its rectangle (no mono font), and
+    // one with a face of its own that its font name does not give.
+    ASSERT_EQ(PN_SUCCESS, PNg_set_font(f, 21, "swiss742", 12));
+    const int face_id = 12;
+    const intptr_t face = (intptr_t) "Tahoma";
+    ASSERT_EQ(PN_SUCCESS, PNg_SetFontEx(f, 22, 1, &face_id, &face));
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 22));
+    pump();
+    auto face_of = [](HFONT font) {
+        LOGFONTA lf = {};
+        GetObjectA(font, sizeof lf, &lf);
+        return std::string(lf.lfFaceName);
+    };
+    struct Before {
+        int label;
+        double x_low, y_low, x_high, point_size;
+        int font_height, drop_down, dropped_height;
+        std::string text, face;
+    };
+    std::vector<Before> before;
+    for (int label : {20, 21, 22, 23, 24}) {
+        Gadget *g = gadget(f, label);
+        RECT dropped = {};
+        SendMessageA(g->window, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
+        before.push_back({label, g->x_low, g->y_low, g->x_high, g->point_size, font_height(g->font),
+                          fk_ext<NativeExt>(g)->drop_down_height, (int)(dropped.bottom - dropped.top),
+                          window_text(g->window), face_of(g->font)});
+    }
+    int width = 0, height = 0;
+    ASSERT_EQ(PN_SUCCESS, PNf_get_size(f, &width, &height));
+    const double fx = 2.0, fy = 1.5;
+    ASSERT_EQ(PN_SUCCESS, PNf_set_size(f, (int)(width * fx), (int)(height * fy)));
+    pump();
+    for (const Before &b : before) {
+        SCOPED_TRACE(b.label);
+        Gadget *g = gadget(f, b.label);
+        NativeExt *n = fk_ext<NativeExt>(g);
+        HWND w = g->window;
+        ASSERT_TRUE(IsWindowVisible(w)) << "shown again after the resize";
+        EXPECT_DOUBLE_EQ(b.x_low * fx, g->x_low);
+        EXPECT_DOUBLE_EQ(b.point_size * fy, g->point_size);
+        EXPECT_EQ((HFONT)SendMessageA(w, WM_GETFONT, 0, 0), g->font) << "the control shows the gadget's font";
+        EXPECT_EQ((int)(b.point_size * fy), font_height(g->font));
+        EXPECT_GT(font_height(g->font), b.font_height);
+        EXPECT_EQ(b.face, face_of(g->font)) << "the face stays";
+        EXPECT_EQ((int)(b.drop_down * fy + 0.5), n->drop_down_height) << "the open list scales too";
+        EXPECT_EQ(b.text, window_text(w));
+        RECT r = control_rect(f, w);
+        EXPECT_EQ((int)(g->x_low + 0.5), r.left);
+        EXPECT_EQ((int)(g->y_low + 0.5), r.top);
+        TEXTMETRICA tm = font_metrics(w, g->font);
+        RECT dropped = {};
+        if (n->kind == FK_NATIVE_COMBO) {
+            SendMessageA(w, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
+            EXPECT_EQ(tm.tmAveCharWidth * n->visible_chars + 8 + 24, r.right - r.left);
+            EXPECT_GT(dropped.bottom - dropped.top, b.dropped_height) << "the open list is higher";
+        } else {
+            int rows_height = n->rows * (tm.tmHeight + tm.tmExternalLeading) + 8;
+            if (b.label == 21)
+                EXPECT_EQ((int)(g->x_high + 0.5) - (int)(g->x_low + 0.5) + 4, r.right - r.left);
+            else
+                EXPECT_EQ(tm.tmAveCharWidth * n->visible_chars + 8, r.right - r.left);
+            if (n->kind == FK_NATIVE_LIST) {
+                int item = (int)SendMessageA(w, LB_GETITEMHEIGHT, 0, 0);
+                EXPECT_LE(r.bottom - r.top, rows_height);
+                EXPECT_GT(r.bottom - r.top, rows_height - item);
+            } else {
+                EXPECT_EQ(rows_height, r.bottom - r.top);
+            }
+        }
+        ASSERT_EQ(PN_SUCCESS, PNg_activate(f, b.label));
+        EXPECT_NE(w, g->window) << "made again";
+        EXPECT_EQ(rect_text(r), rect_text(control_rect(f, g->window))) << "remade at the scaled place and size";
+        if (n->kind == FK_NATIVE_COMBO) {
+            RECT remade = {};
+            SendMessageA(g->window, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&remade);
+            EXPECT_EQ(rect_text(dropped), rect_text(remade)) << "and its open list too";
+        }
+        EXPECT_EQ(b.text, window_text(g->window));
+    }
+    // PNg_adjust_size scales one field the same way, back down.
+    Gadget *g = gadget(f, 20);
+    RECT big = control_rect(f, g->window);
+    ASSERT_EQ(PN_SUCCESS, PNg_adjust_size(f, 20, 1 / fx, 1 / fy));
+    EXPECT_DOUBLE_EQ(before[0].point_size, g->point_size);
+    EXPECT_EQ(before[0].font_height, font_height(g->font));
+    RECT small = control_rect(f, g->window);
+    EXPECT_LT(small.right - small.left, big.right - big.left);
+    EXPECT_LT(small.bottom - small.top, big.bottom - big.top);
+}
+
+// A form read with auto-scaling factors shows its native fields scaled:
+// the same form read without them is the measure.
+TEST_F(NativeField, AFormReadWithScalingFactorsShowsItsNativeFieldsScaled)
+{
+    load(1, 12);
+    std::vector<std::pair<RECT, int>> plain;
+    for (const FieldDef &d : kFields)
+        plain.push_back({control_rect(f, control(d.label)), font_height(gadget(f, d.label)->font)});
+    PNf_delete(f);
+    f = nullptr;
+    pump();
+    ASSERT_EQ(PN_SUCCESS, PN_set_auto_scaling_factors(1.5, 1.5));
+    PN_set_native_gadget_mode(1);
+    int status = PNf_new(1, path.c_str(), nullptr, &f);
+    PN_set_auto_scaling_factors(1.0, 1.0);
+    ASSERT_EQ(PN_SUCCESS, status);
+    ASSERT_EQ(PN_SUCCESS, PNf_display(f));
+    pump();
+    for (size_t i = 0; i < kFields.size(); i++) {
+        SCOPED_TRACE(kFields[i].label);
+        HWND w = control(kFields[i].label);
+        ASSERT_TRUE(IsWindowVisible(w));
+        RECT r = control_rect(f, w);
+        const RECT &p = plain[i].first;
+        EXPECT_NEAR(p.left * 1.5, r.left, 1.0);
+        EXPECT_NEAR(p.top * 1.5, r.top, 1.0);
+        EXPECT_GT(r.right - r.left, (p.right - p.left) * 5 / 4) << "wider by its font";
+        EXPECT_GT(r.bottom - r.top, p.bottom - p.top) << "higher by its font (a list box by whole rows)";
+        EXPECT_EQ((int)(plain[i].second * 1.5), font_height(gadget(f, kFields[i].label)->font));
+    }
+    Capture c = capture_client(f->window);
+    ASSERT_FALSE(c.empty());
+    RECT r = control_rect(f, control(21));
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF, c.at(r.right - 6, r.top + (r.bottom - r.top) / 2) & 0xFFFFFF)
+        << "the selected middle item of the scaled list box";
+    keep_picture(c, "forms_native_scaled", "native fields of a form read with scaling factors 1.5");
+}
+
+// A list box's first shown row is the field's top row: it lasts when the
+// control is made again (activation, a new style, a resize or scaling) and
+// is what the exports read and set; an edit keeps its first line the same
+// way.
+TEST_F(NativeField, TheTopRowLastsThroughRemakesAndTheExports)
+{
+    load();
+    for (int i = 0; i < 10; i++) {
+        std::string t = "item " + std::to_string(i);
+        ASSERT_EQ(PN_SUCCESS, PNfld_set_text(f, 21, i, 0, t.c_str(), 0));
+        ASSERT_EQ(PN_SUCCESS, PNfld_set_text(f, 20, i, 0, t.c_str(), 0));
+    }
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        int label;
+        int top;  // the control's first shown row afterwards
+    } steps[] = {
+        {"set active row 6 at position 0", [this] { PNfld_set_active_row(f, 21, 6, 0); }, 21, 6},
+        {"activated", [this] { PNg_activate(f, 21); }, 21, 6},
+        {"a new style (pick many)",
+         [this] {
+             PNfld_set_mode(f, 21, 0, PN_MODE_PICK_MANY);
+             PNg_activate(f, 21);
+         },
+         21, 6},
+        {"the last row at position 2: no further than the last page",
+         [this] { PNfld_set_active_row(f, 21, 9, 2); }, 21, 7},
+        {"row 8 at position 5: the last visible position", [this] { PNfld_set_active_row(f, 21, 8, 5); }, 21, 6},
+        {"more visible rows: the list box shows its last page", [this] { PNfld_set_num_vis_rows(f, 21, 5); }, 21,
+         5},
+        {"scaled", [this] { PNg_adjust_size(f, 21, 1.5, 1.5); }, 21, 5},
+        {"the form's window made anew (a fixed frame)",
+         [this] {
+             HWND old = f->window;
+             PNf_erase(f);
+             PNf_set_attr(f, PN_NOT_RESIZABLE);
+             PNf_display(f);
+             pump();
+             EXPECT_NE(old, f->window);
+         },
+         21, 5},
+        {"an edit: line 7 at position 0", [this] { PNfld_set_active_row(f, 20, 7, 0); }, 20, 7},
+        {"the edit activated", [this] { PNg_activate(f, 20); }, 20, 7},
+        {"the edit scaled", [this] { PNg_adjust_size(f, 20, 1.2, 1.2); }, 20, 7},
+    };
+    for (const Step &k : steps) {
+        SCOPED_TRACE(k.what);
+        k.run();
+        HWND w = control(k.label);
+        bool list = fk_ext<NativeExt>(gadget(f, k.label))->kind == FK_NATIVE_LIST;
+        EXPECT_EQ(k.top, SendMessageA(w, list ? LB_GETTOPINDEX : EM_GETFIRSTVISIBLELINE, 0, 0));
+        int top = -1;
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_row_offset(f, k.label, &top));
+        EXPECT_EQ(k.top, top);
+        int rows = 0, row = -1, visible = -2;
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_num_vis_rows(f, k.label, &rows));
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_active_row(f, k.label, &row, &visible));
+        EXPECT_EQ(row >= top && row < top + rows ? row - top : -1, visible) << "row " << row;
+        char text[32];
+        int sel = 0;
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_text(f, k.label, top, 0, sizeof text, text, &sel, &visible));
+        EXPECT_EQ(0, visible) << "the top row is shown first";
+    }
+}
+
+// Backspace in an edit-mode native edit, by real keys: joining a line to
+// the one above is a row change, notified with the old line when the field
+// has row notification; the event record is the Backspace character.
+TEST_F(NativeField, BackspaceThatJoinsLinesNotifiesTheOldRow)
+{
+    load();
+    HWND edit = control(20);
+    if (!focus_on(edit))
+        GTEST_SKIP() << "this window system gives no focus to the form";
+    struct Case {
+        const char *what;
+        int attr;
+        int row, character;  // the caret before Backspace
+        const char *text;    // afterwards
+        std::vector<Expected> calls;
+        int row_after;
+    } cases[] = {
+        {"start of line 1, row notification", PN_FA_ROW_NOTIFY, 1, 0, "abcd\r\nef",
+         {{"record", 1, 20, 1}, {"notify", 1, 20, 1}}, 0},
+        {"start of line 2, row notification", PN_FA_ROW_NOTIFY, 2, 0, "ab\r\ncdef",
+         {{"record", 1, 20, 2}, {"notify", 1, 20, 2}}, 1},
+        {"inside line 1: no row change", PN_FA_ROW_NOTIFY, 1, 1, "ab\r\nd\r\nef", {}, 1},
+        {"start of line 0: nothing to join", PN_FA_ROW_NOTIFY, 0, 0, "ab\r\ncd\r\nef", {}, 0},
+        {"start of line 1 without row notification", 0, 1, 0, "abcd\r\nef", {}, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        SetWindowTextA(edit, "ab\r\ncd\r\nef");
+        ASSERT_EQ(PN_SUCCESS, PNfld_set_attr(f, 20, 0, k.attr));
+        ASSERT_EQ(PN_SUCCESS, PNfld_set_active_row(f, 20, k.row, -1));
+        ASSERT_EQ(PN_SUCCESS, PNfld_set_active_char(f, 20, 0, k.character, 0));
+        ASSERT_EQ(edit, GetFocus());
+        pump();
+        PNfld_get_notify_info(nullptr, nullptr, nullptr, nullptr);
+        recorder.calls.clear();
+        int kind = 0, message = 0, code = 0, label = 0;
+        recorder.hook = [&](const AppCall &c) {
+            if (c.routine == "notify")
+                kind = PNfld_get_notify_info(&message, &code, nullptr, &label);
+        };
+        key(edit, VK_BACK);
+        pump();
+        recorder.hook = nullptr;
+        EXPECT_EQ(k.text, window_text(edit));
+        EXPECT_CALLS(k.calls);
+        if (!k.calls.empty()) {
+            EXPECT_EQ(1, kind) << "a key event";
+            EXPECT_EQ(WM_CHAR, message);
+            EXPECT_EQ(8, code);
+            EXPECT_EQ(20, label);
+        }
+        int row = -1, visible = 0;
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_active_row(f, 20, &row, &visible));
+        EXPECT_EQ(k.row_after, row);
+        if (!k.calls.empty()) {
+            EXPECT_EQ(k.row_after, fk_ext<NativeExt>(gadget(f, 20))->active_row) << "the record follows the caret";
+        }
+    }
+}
+
+// On the Win32s platform kind with a screen of at least 1024 x 768 a
+// native control is 2 pixels higher (10 for its border instead of 8).
+TEST_F(NativeField, Win32sOnALargeScreenAddsTwoPixelsToTheHeight)
+{
+    load();
+    const int saved_kind = fk_lib.platform_kind, saved_w = fk_lib.screen_width, saved_h = fk_lib.screen_height;
+    struct Case {
+        const char *what;
+        int kind, width, height;
+        int border;
+    } cases[] = {
+        {"Win32s, 1024 x 768", FK_PLATFORM_WIN32S, 1024, 768, 10},
+        {"Win32s, 1280 x 1024", FK_PLATFORM_WIN32S, 1280, 1024, 10},
+        {"Win32s, 800 x 600", FK_PLATFORM_WIN32S, 800, 600, 8},
+        {"Win32s, 1024 wide but 600 high", FK_PLATFORM_WIN32S, 1024, 600, 8},
+        {"Windows NT, 1024 x 768", FK_PLATFORM_NT, 1024, 768, 8},
+        {"Windows 95, 1280 x 1024", FK_PLATFORM_WIN95, 1280, 1024, 8},
+    };
+    Gadget *g = gadget(f, 20);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        fk_lib.platform_kind = k.kind;
+        fk_lib.screen_width = k.width;
+        fk_lib.screen_height = k.height;
+        ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 20));
+        TEXTMETRICA tm = font_metrics(g->window, g->font);
+        RECT r = control_rect(f, g->window);
+        EXPECT_EQ(2 * (tm.tmHeight + tm.tmExternalLeading) + k.border, r.bottom - r.top);
+    }
+    fk_lib.platform_kind = saved_kind;
+    fk_lib.screen_width = saved_w;
+    fk_lib.screen_height = saved_h;
+}
+
+// PNfld_get_row_height on a native field: one row of its control.
+TEST_F(NativeField, TheRowHeightIsOneRowOfTheControl)
+{
+    load();
+    struct Case {
+        int label;
+        std::function<int(HWND)> want;
+    } cases[] = {
+        {20,
+         [this](HWND w) {
+             TEXTMETRICA tm = font_metrics(w, gadget(f, 20)->font);
+             return (int)(tm.tmHeight + tm.tmExternalLeading);
+         }},
+        {21, [](HWND w) { return (int)SendMessageA(w, LB_GETITEMHEIGHT, 0, 0); }},
+        {24, [](HWND w) { return (int)SendMessageA(w, CB_GETITEMHEIGHT, (WPARAM)-1, 0); }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.label);
+        int height = 0;
+        ASSERT_EQ(PN_SUCCESS, PNfld_get_row_height(f, k.label, &height));
+        EXPECT_GT(height, 0);
+        EXPECT_EQ(k.want(control(k.label)), height);
+    }
+    EXPECT_EQ(PN_INVALID_VALUE, PNfld_get_row_height(f, 20, nullptr));
 }
 
 } // namespace

@@ -30,13 +30,15 @@
 #                     in standard output and out.txt is replaced by <...>
 #                     before they are compared (addresses, counts that
 #                     depend on the engine or the platform)
-# In any of these, @WORK@ stands for the working directory, @ENV:<name>@
+# In any of these, @WORK@ stands for the working directory, @BUILD@ for a
+# short name of the build (nat, w32, w64: builds tested side by side against
+# one server keep their objects apart by it), @ENV:<name>@
 # for a setting of the run's environment (a case without it is skipped), and
 # @REPEAT:<count>:<text>@ for the text repeated count times, @BYTE:<n>@ for
 # the byte of decimal value n, @NUL@ for a NUL byte (in .in and .d files).
 #
 # Called with -DPROGRAM= -DCASE=<source path without extension> -DWORK=
-# -DPLATFORM=native|win [-DEMULATOR=] [-DDEBUG_DIR=].
+# -DPLATFORM=native|win [-DEMULATOR=] [-DDEBUG_DIR=] [-DBUILD=].
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -44,6 +46,7 @@ function(read_case_file path out)
   file(READ "${path}" content)
   string(REPLACE "\r\n" "\n" content "${content}")
   string(REPLACE "@WORK@" "${WORK}" content "${content}")
+  string(REPLACE "@BUILD@" "${BUILD}" content "${content}")
   # @ENV:<name>@ stands for a setting of the run (the test cluster's port);
   # a case that needs one it lacks is skipped, unless the run requires it.
   while(content MATCHES "@ENV:([A-Za-z_0-9]+)@")

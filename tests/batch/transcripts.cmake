@@ -10,10 +10,16 @@ function(qal_add_transcripts prefix timeout)
     set(_platform win)
     set(_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
     set(_debug_dir "${QF_WINEPREFIX}/drive_c/tmp")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+      set(_build w64)
+    else()
+      set(_build w32)
+    endif()
   else()
     set(_platform native)
     set(_emulator "")
     set(_debug_dir "")
+    set(_build nat)
   endif()
   file(GLOB _cases RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/transcripts"
        CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/transcripts/*/*.in")
@@ -37,6 +43,7 @@ function(qal_add_transcripts prefix timeout)
     qf_add_test(NAME ${_name} COMMAND ${CMAKE_COMMAND}
       -DPROGRAM=$<TARGET_FILE:qalbatch> -DCASE=${_source} -DWORK=${_work}
       -DPLATFORM=${_platform} -DEMULATOR=${_emulator} -DDEBUG_DIR=${_debug}
+      -DBUILD=${_build}
       -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_transcript.cmake)
     set_tests_properties(${_name} PROPERTIES TIMEOUT ${timeout} SKIP_REGULAR_EXPRESSION "QAL_SKIP:")
     if(EXISTS "${_source}.qalutl")

@@ -586,6 +586,54 @@ static int fldw_mouse_rows(Gadget *g, HWND window, int x, int y)
     return 1;
 }
 
+/* The window is another column of g's table: moving the focus there is
+   the table's own move between its columns. */
+static int fldw_sibling_column(Gadget *g, HWND window)
+{
+    Gadget *table = fld_table_of(g);
+    if (!table || !window)
+        return 0;
+    MultiColExt *m = mcf(table);
+    for (int i = 0; i < m->column_count; i++) {
+        Gadget *c = fld_column(table, i);
+        if (c && c != g && c->window == window)
+            return 1;
+    }
+    return 0;
+}
+
+/* A press in column g of a table: the first press since the focus came
+   only marks the table; a later one that lands in another column tells the
+   application that the previous column was left, with the row it had
+   before the press.  While that notification runs, PNmcf_get_active_col
+   reports the previous column and the getters the position before the
+   press.  0 when the field went. */
+static int fldw_column_press(Gadget *g)
+{
+    Gadget *table = fld_table_of(g);
+    if (!table)
+        return 1;
+    MultiColExt *m = mcf(table);
+    if (!(m->attr_word & MCF_AT_PRESSED)) {
+        m->attr_word |= MCF_AT_PRESSED;
+        return 1;
+    }
+    Gadget *previous = fld_column(table, m->previous_active_column);
+    if (!previous || previous == g || !(fld(previous)->attr_word & FLD_ST_ROW_NOTIFY) ||
+        !fld_edit_mode(fld(previous)))
+        return 1;
+    FkGadgetRef ref = fk_gadget_ref(g), table_ref = fk_gadget_ref(table);
+    m->attr_word |= MCF_AT_PREVIOUS_NOTIFY;
+    fld(g)->attr_word |= FLD_ST_PRESS_NOTIFY;
+    fld_notify(previous, fld(g)->saved_active_row);
+    if ((table = fk_gadget_again(&table_ref)) != NULL)
+        mcf(table)->attr_word &= ~MCF_AT_PREVIOUS_NOTIFY;
+    if (!(g = fk_gadget_again(&ref)))
+        return 0;
+    fld(g)->attr_word &= ~FLD_ST_PRESS_NOTIFY;
+    return 1;
+}
+
 static void fldw_press(HWND window, Gadget *g, int x, int y, LPARAM lp)
 {
     fk_events.pressed_window = window;
@@ -595,7 +643,10 @@ static void fldw_press(HWND window, Gadget *g, int x, int y, LPARAM lp)
     f->attr_word &= ~FLD_ST_RELEASE_DONE;
     HWND focus = GetFocus();
     HWND form_window = g->form->window;
-    if (focus && focus != window && focus != form_window && f->mode != PN_MODE_VIEW_ONLY) {
+    /* Within a table the focus moves between its columns directly (the
+       previous column hears of it below, not by leaving). */
+    if (focus && focus != window && focus != form_window && f->mode != PN_MODE_VIEW_ONLY &&
+        !fldw_sibling_column(g, focus)) {
         /* The other gadget finishes its leaving first. */
         SetFocus(form_window);
         if (form_window && IsWindow(form_window) && IsWindowEnabled(form_window) && IsWindow(window))
@@ -611,11 +662,31 @@ static void fldw_press(HWND window, Gadget *g, int x, int y, LPARAM lp)
     f->saved_active_row = f->active_row;
     f->saved_active_char = f->active_char;
     int32_t before = f->active_row;
+    Gadget *table = fld_table_of(g);
+    int column_press = table && f->mode != PN_MODE_VIEW_ONLY;
+    if (column_press) {
+        MultiColExt *m = mcf(table);
+        int at = mcf_index_of(table, g);
+        m->previous_active_column = m->active_column;
+        if (at >= 0)
+            m->active_column = at;
+    }
     if (inside)
         fldw_caret_to(g, x, y);
     FkGadgetRef ref = fk_gadget_ref(g);
     if (!was_focused && f->mode != PN_MODE_VIEW_ONLY) {
-        SetFocus(window);
+        /* Between columns the table moves the focus itself: the column left
+           sends no leave notification. */
+        if (table) {
+            uint32_t held = mcf(table)->attr_word & MCF_AT_MOVING_FOCUS;
+            FkGadgetRef table_ref = fk_gadget_ref(table);
+            mcf(table)->attr_word |= MCF_AT_MOVING_FOCUS;
+            SetFocus(window);
+            if ((table = fk_gadget_again(&table_ref)) != NULL)
+                mcf(table)->attr_word = (mcf(table)->attr_word & ~MCF_AT_MOVING_FOCUS) | held;
+        } else {
+            SetFocus(window);
+        }
         if (!(g = fk_gadget_again(&ref)))
             return;
         f = fld(g);
@@ -626,15 +697,27 @@ static void fldw_press(HWND window, Gadget *g, int x, int y, LPARAM lp)
         f->anchor_char = f->active_char;
         SetTimer(window, FLD_TIMER_ID, FLD_TIMER_PERIOD, NULL);
         fld_caret(g);
-        if (!fld_is_column(g) && was_focused && f->active_row != before && (f->attr_word & FLD_ST_ROW_NOTIFY)) {
+        if (column_press) {
+            if (!fldw_column_press(g))
+                return;
+            f = fld(g);
+        } else if (!fld_is_column(g) && was_focused && f->active_row != before &&
+                   (f->attr_word & FLD_ST_ROW_NOTIFY)) {
             if (!fldw_press_notify(g, f->saved_active_row))
                 return;
         }
-    } else if (fld_pick_mode(f) && inside) {
-        SetCapture(window);
-        if (!fldw_mouse_rows(g, window, x, y) || !(g = fk_gadget_again(&ref)))
-            return;
-        fld_repaint_row(g, before);
+    } else if (fld_pick_mode(f)) {
+        if (column_press) {
+            if (!fldw_column_press(g))
+                return;
+            f = fld(g);
+        }
+        if (inside) {
+            SetCapture(window);
+            if (!fldw_mouse_rows(g, window, x, y) || !(g = fk_gadget_again(&ref)))
+                return;
+            fld_repaint_row(g, before);
+        }
     }
     if (!fldw_button_down() && IsWindow(window))
         SendMessageA(window, WM_LBUTTONUP, 0, lp);
@@ -880,9 +963,12 @@ static void fldw_kill_focus(HWND window, Gadget *g)
     KillTimer(window, FLD_TIMER_ID);
     Gadget *table = fld_table_of(g);
     if (table) {
-        /* Not while the table itself moves the focus between its columns. */
-        if (!fld_pick_mode(f) && !(mcf(table)->attr_word & MCF_AT_MOVING_FOCUS) &&
-            ((f->attr_word & FLD_ST_ROW_NOTIFY) || !(table->attributes & PN_NO_NOTIFY)))
+        /* Not while the table itself moves the focus between its columns:
+           the focus then stays in the table. */
+        if (mcf(table)->attr_word & MCF_AT_MOVING_FOCUS)
+            return;
+        mcf(table)->attr_word &= ~MCF_AT_PRESSED;
+        if (!fld_pick_mode(f) && ((f->attr_word & FLD_ST_ROW_NOTIFY) || !(table->attributes & PN_NO_NOTIFY)))
             fld_notify(g, f->active_row);
         return;
     }

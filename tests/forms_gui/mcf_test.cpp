@@ -595,4 +595,105 @@ TEST_F(McfTest, GenericOperationsReachColumnsAndBars)
     EXPECT_EQ(nullptr, fk_find_gadget(f, first_label));
 }
 
+// Presses between the columns of a table, as a sequence of notifications:
+// the first press after the focus comes to the table only marks it; a
+// later press in another column tells of the previous column (when it is
+// an edit-mode column with row notification) with the row it had before
+// the press, while PNmcf_get_active_col reports that previous column and
+// the getters the position before the press.  Moving between columns is
+// the table's own focus move (no leave notification); leaving the table
+// is a leave and clears the mark.
+TEST_F(McfTest, PressesBetweenColumnsTellOfThePreviousColumn)
+{
+    make(TABLE, 10, 4, 6, 4, 6, MCF_AT_VSCROLL | MCF_AT_SHOW_VSCROLL);
+    fill(TABLE, 6);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_attr(f, TABLE, 0, PN_FA_VSCROLL | PN_FA_ROW_NOTIFY));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_mode(f, TABLE, 2, PN_MODE_PICK_ONE));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_mode(f, TABLE, 3, PN_MODE_FREE_EDIT));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_attr(f, TABLE, 3, PN_FA_VSCROLL | PN_FA_ROW_NOTIFY));
+    ASSERT_TRUE(fld(column(0))->attr_word & FLD_ST_ROW_NOTIFY);
+    ASSERT_FALSE(fld(column(1))->attr_word & FLD_ST_ROW_NOTIFY);
+    add(f, PN_FIELD, 50, 10, 300, 200, 320);
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 50));
+    show();
+    SetFocus(gadget(f, 50)->window);
+    pump();
+
+    // What the getters report while the table's notifications run.
+    struct Seen {
+        int column, position, row;
+        bool previous_bit;
+    };
+    std::vector<Seen> seen;
+    recorder.hook = [&](const AppCall &c) {
+        if (c.routine != "notify" || c.label != TABLE)
+            return;
+        Seen s = {-1, -1, -1, (ext()->attr_word & MCF_AT_PREVIOUS_NOTIFY) != 0};
+        int visible = 0;
+        PNmcf_get_active_col(f, TABLE, &s.column, &s.position);
+        PNfld_get_active_row(f, TABLE, &s.row, &visible);
+        seen.push_back(s);
+    };
+    auto press_cell = [&](int col, int row) {
+        HWND w = col < 0 ? gadget(f, 50)->window : column(col)->window;
+        click(w, 5, 1 + row * rh + rh / 2);
+        pump();
+    };
+    struct Step {
+        const char *name;
+        int column, row; // -1: the field outside the table
+        std::vector<Expected> calls;
+        std::vector<Seen> seen;
+        bool pressed_bit;
+    } steps[] = {
+        {"the first press only marks the table (the outside field leaves)", 0, 1,
+         {{"record", 1, 50, 0}, {"notify", 1, 50, 0}}, {}, true},
+        {"a press in another column tells of column 0 with its row before", 1, 2,
+         {{"record", 1, TABLE, 1}, {"notify", 1, TABLE, 1}}, {{0, 0, 1, true}}, true},
+        {"the same column again: nothing", 1, 3, {}, {}, true},
+        {"the previous column has no row notification: nothing", 3, 0, {}, {}, true},
+        {"into a pick-one column: column 3 told, then the pick on release", 2, 4,
+         {{"record", 1, TABLE, 0}, {"notify", 1, TABLE, 0}, {"record", 1, TABLE, 4}, {"notify", 1, TABLE, 4}},
+         {{3, 3, 0, true}, {2, 2, 4, false}}, true},
+        {"out of a pick-mode column: nothing", 0, 2, {}, {}, true},
+        {"leaving the table: column 0 leaves, the mark goes", -1, 0,
+         {{"record", 1, TABLE, 2}, {"notify", 1, TABLE, 2}}, {{0, 0, 2, false}}, false},
+        {"back in: the first press marks again", 3, 1, {{"record", 1, 50, 0}, {"notify", 1, 50, 0}}, {}, true},
+    };
+    for (const Step &s : steps) {
+        recorder.calls.clear();
+        seen.clear();
+        press_cell(s.column, s.row);
+        EXPECT_CALLS(s.calls) << s.name;
+        ASSERT_EQ(s.seen.size(), seen.size()) << s.name;
+        for (size_t i = 0; i < seen.size(); i++) {
+            EXPECT_EQ(s.seen[i].column, seen[i].column) << s.name << " #" << i;
+            EXPECT_EQ(s.seen[i].position, seen[i].position) << s.name << " #" << i;
+            EXPECT_EQ(s.seen[i].row, seen[i].row) << s.name << " #" << i;
+            EXPECT_EQ(s.seen[i].previous_bit, seen[i].previous_bit) << s.name << " #" << i;
+        }
+        EXPECT_EQ(s.pressed_bit, (ext()->attr_word & MCF_AT_PRESSED) != 0) << s.name;
+        EXPECT_EQ(0u, ext()->attr_word & (MCF_AT_PREVIOUS_NOTIFY | MCF_AT_MOVING_FOCUS)) << s.name;
+        HWND want = s.column < 0 ? gadget(f, 50)->window : column(s.column)->window;
+        EXPECT_EQ(want, GetFocus()) << s.name;
+        if (s.column >= 0) {
+            EXPECT_EQ(s.column, ext()->active_column) << s.name;
+            EXPECT_EQ((std::vector<int>(4, s.row)), actives()) << s.name;
+        }
+    }
+    recorder.hook = nullptr;
+
+    // A routine that deletes the table while it hears of the previous
+    // column: the press touches nothing of it afterwards.
+    press_cell(0, 1);
+    press_cell(0, 2);
+    recorder.hook = [&](const AppCall &c) {
+        if (c.routine == "notify" && c.label == TABLE)
+            PNg_delete(f, TABLE);
+    };
+    press_cell(1, 3);
+    recorder.hook = nullptr;
+    EXPECT_EQ(nullptr, table());
+}
+
 } // namespace

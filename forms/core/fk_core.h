@@ -434,6 +434,9 @@ void fk_gadget_erase(Gadget *g);
 /* Redraws a drawn gadget now (its rectangle on the form's window, or its
    own window). */
 void fk_gadget_redraw(Gadget *g);
+/* Hilite/unhilite (PN_HILITED) or disable/enable (PN_NOT_ENABLED) of one
+   gadget, as the PNg_ exports do it. */
+void fk_gadget_change_bit(Gadget *g, uint32_t bit, int on);
 /* Moves the keyboard focus from g along the sequence (backwards: previous). */
 void fk_focus_move(Gadget *g, int backwards);
 /* The window that takes the focus for g (a multi-column field: its active

@@ -260,6 +260,9 @@ void fk_image_data_put(FkImage *im, FkImageData *data);
 
 /* ---- Colours ---------------------------------------------------------- */
 COLORREF fk_translate_color(int code);
+/* The same, matched on a display device context already in hand (a paint's),
+   which spares taking the screen's. */
+COLORREF fk_translate_color_on(HDC dc, int code);
 
 /* ---- Forms ------------------------------------------------------------ */
 /* Screen size and smallest window, as PN_enter found them (the system's

@@ -7,6 +7,7 @@
  * followed by a fresh lookup of the gadget.
  */
 #include "ctl_press.h"
+#include "ctl_value.h"
 
 #include "../core/fk_window.h"
 
@@ -110,6 +111,7 @@ static int ctl_shared_width, ctl_shared_height;
 
 void ctl_press_free_shared(void)
 {
+    scrl_free_arrows();
     if (ctl_shared_bitmap)
         DeleteObject(ctl_shared_bitmap);
     ctl_shared_bitmap = NULL;

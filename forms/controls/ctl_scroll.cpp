@@ -106,6 +106,66 @@ int scrl_layout(Gadget *g, int *arrow_w, int *arrow_h, RECT *thumb)
     return 1;
 }
 
+/* The system's arrow pictures, loaded once, each kept selected in a memory
+   context of its own to draw it from: loading one, or selecting a bitmap,
+   costs more than the rest of the bar's paint.  They come in the system's
+   button colours, so a change of those loads them again. */
+static const int scrl_arrow_colour_ids[] = {COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_BTNTEXT,
+                                            COLOR_3DDKSHADOW, COLOR_3DLIGHT, COLOR_GRAYTEXT};
+static COLORREF scrl_arrow_colours[sizeof scrl_arrow_colour_ids / sizeof scrl_arrow_colour_ids[0]];
+struct ScrlArrowPicture {
+    HBITMAP bitmap;
+    HDC dc;
+    HGDIOBJ first; /* the bitmap the context came with */
+    int width, height;
+};
+static ScrlArrowPicture scrl_arrows[12];
+
+void scrl_free_arrows(void)
+{
+    for (ScrlArrowPicture &a : scrl_arrows) {
+        if (a.dc) {
+            SelectObject(a.dc, a.first);
+            DeleteDC(a.dc);
+        }
+        if (a.bitmap)
+            DeleteObject(a.bitmap);
+        a = ScrlArrowPicture();
+    }
+}
+
+/* The picture of system bitmap id in slot 0 to 11; NULL when it cannot be
+   had. */
+static const ScrlArrowPicture *scrl_arrow_picture(int slot, WORD id)
+{
+    int changed = 0;
+    for (size_t i = 0; i < sizeof scrl_arrow_colour_ids / sizeof scrl_arrow_colour_ids[0]; i++) {
+        COLORREF c = GetSysColor(scrl_arrow_colour_ids[i]);
+        if (c != scrl_arrow_colours[i])
+            changed = 1;
+        scrl_arrow_colours[i] = c;
+    }
+    if (changed)
+        scrl_free_arrows();
+    ScrlArrowPicture *a = &scrl_arrows[slot];
+    if (a->dc)
+        return a;
+    BITMAP info;
+    HBITMAP bm = LoadBitmapA(NULL, MAKEINTRESOURCEA(id));
+    HDC dc = bm && GetObjectA(bm, sizeof info, &info) ? CreateCompatibleDC(NULL) : NULL;
+    if (!dc) {
+        if (bm)
+            DeleteObject(bm);
+        return NULL;
+    }
+    a->bitmap = bm;
+    a->dc = dc;
+    a->first = SelectObject(dc, bm);
+    a->width = info.bmWidth;
+    a->height = info.bmHeight;
+    return a;
+}
+
 /* The system's arrow picture of the role, stretched into (x, y, w, h);
    drawn by the frame control when the bitmap is missing. */
 static void scrl_arrow(HDC dc, int which, int inactive, int pressed, int x, int y, int w, int h)
@@ -116,22 +176,16 @@ static void scrl_arrow(HDC dc, int which, int inactive, int pressed, int x, int 
     static const UINT frame[4] = {DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT};
     if (w <= 0 || h <= 0)
         return;
-    WORD id = inactive ? dull[which] : pressed ? down[which] : normal[which];
-    HBITMAP bm = LoadBitmapA(NULL, MAKEINTRESOURCEA(id));
-    BITMAP info;
-    if (bm && GetObjectA(bm, sizeof info, &info)) {
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, bm);
-        StretchBlt(dc, x, y, w, h, mem, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
+    int look = inactive ? 2 : pressed ? 1 : 0;
+    const ScrlArrowPicture *a =
+        scrl_arrow_picture(look * 4 + which, look == 2 ? dull[which] : look == 1 ? down[which] : normal[which]);
+    if (a) {
+        StretchBlt(dc, x, y, w, h, a->dc, 0, 0, a->width, a->height, SRCCOPY);
     } else {
         RECT r = {x, y, x + w, y + h};
         DrawFrameControl(dc, &r, DFC_SCROLL,
                          frame[which] | (inactive ? DFCS_INACTIVE : 0) | (pressed ? DFCS_PUSHED : 0));
     }
-    if (bm)
-        DeleteObject(bm);
 }
 
 static COLORREF scrl_darker(COLORREF c)
@@ -148,7 +202,7 @@ static void scrl_paint(HWND window, Gadget *g)
     ValPaint p;
     HDC dc = val_paint_begin(window, g, &s->paint, &p);
     int W = val_int(g->x_high - g->x_low), H = val_int(g->y_high - g->y_low);
-    HPEN pen = CreatePen(PS_SOLID, 1, ctl_near(dc, fk_translate_color(PN_BLACK)));
+    HPEN pen = CreatePen(PS_SOLID, 1, ctl_near(dc, fk_translate_color_on(p.window_dc, PN_BLACK)));
     HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR));
     HGDIOBJ op = SelectObject(dc, pen), ob = SelectObject(dc, brush);
     Rectangle(dc, 0, 0, W, H);

@@ -125,6 +125,8 @@ HDC val_paint_begin(HWND window, Gadget *g, CtlPaintBitmap *bitmap, ValPaint *p)
 void val_paint_end(HWND window, ValPaint *p);
 /* Frees the paint bitmap of a control whose window goes. */
 void val_paint_free(CtlPaintBitmap *bitmap);
+/* PN_exit: the scroll bars' arrow pictures go. */
+void scrl_free_arrows(void);
 /* The gadget's colour code through GetNearestColor of dc. */
 COLORREF val_colour(HDC dc, int code);
 /* Formats v with "%-*.*lf" and removes the trailing spaces. */

@@ -21,22 +21,29 @@ static const int fk_system_colours[21] = {
 static const int fk_system_colours_95[4] = {21, 22, 23, 24};
 static const int fk_system_colours_other[4] = {16, 15, 8, 5};
 
-static COLORREF fk_nearest(COLORREF c)
+/* The colour the display shows for c, on dc or else on the screen's own. */
+static COLORREF fk_nearest(HDC dc, COLORREF c)
 {
-    HDC dc = GetDC(NULL);
-    if (!dc)
+    HDC screen = dc ? NULL : GetDC(NULL);
+    if (!dc && !(dc = screen))
         return c;
     COLORREF near_colour = GetNearestColor(dc, c);
-    ReleaseDC(NULL, dc);
+    if (screen)
+        ReleaseDC(NULL, screen);
     return near_colour == CLR_INVALID ? c : near_colour;
 }
 
 COLORREF fk_translate_color(int code)
 {
+    return fk_translate_color_on(NULL, code);
+}
+
+COLORREF fk_translate_color_on(HDC dc, int code)
+{
     if (code >= 10000)
         return (COLORREF)(code - 10000);
     if (code >= 0 && code <= 13)
-        return fk_nearest(fk_fixed_colours[code]);
+        return fk_nearest(dc, fk_fixed_colours[code]);
     if (code >= 14 && code <= 34)
         return GetSysColor(fk_system_colours[code - 14]);
     if (code >= 35 && code <= 38) {
@@ -44,7 +51,7 @@ COLORREF fk_translate_color(int code)
                                                                      : fk_system_colours_other;
         return GetSysColor(table[code - 35]);
     }
-    return fk_nearest(RGB(0, 0, 0));
+    return fk_nearest(dc, RGB(0, 0, 0));
 }
 
 extern "C" int PN_translate_color(int color, unsigned long *colorref)

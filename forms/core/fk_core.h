@@ -262,6 +262,9 @@ void fk_image_data_put(FkImage *im, FkImageData *data);
 
 /* ---- Colours ---------------------------------------------------------- */
 COLORREF fk_translate_color(int code);
+/* The same, matched on a display device context already in hand (a paint's),
+   which spares taking the screen's. */
+COLORREF fk_translate_color_on(HDC dc, int code);
 
 /* ---- Forms ------------------------------------------------------------ */
 /* Screen size and smallest window, as PN_enter found them (the system's
@@ -436,6 +439,9 @@ void fk_gadget_erase(Gadget *g);
 /* Redraws a drawn gadget now (its rectangle on the form's window, or its
    own window). */
 void fk_gadget_redraw(Gadget *g);
+/* Hilite/unhilite (PN_HILITED) or disable/enable (PN_NOT_ENABLED) of one
+   gadget, as the PNg_ exports do it. */
+void fk_gadget_change_bit(Gadget *g, uint32_t bit, int on);
 /* Moves the keyboard focus from g along the sequence (backwards: previous). */
 void fk_focus_move(Gadget *g, int backwards);
 /* The window that takes the focus for g (a multi-column field: its active

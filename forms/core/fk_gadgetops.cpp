@@ -354,10 +354,10 @@ void fk_gadget_erase(Gadget *g)
 }
 
 /* Sets or clears one of PN_HILITED and PN_NOT_ENABLED. */
-static void fk_change_bit(Gadget *g, uint32_t bit, int on)
+void fk_gadget_change_bit(Gadget *g, uint32_t bit, int on)
 {
     if (fk_is_group(g)) {
-        fk_each_member(g, [bit, on](Gadget *m) { fk_change_bit(m, bit, on); });
+        fk_each_member(g, [bit, on](Gadget *m) { fk_gadget_change_bit(m, bit, on); });
         return;
     }
     if (!!(g->attributes & bit) == !!on)
@@ -1244,6 +1244,14 @@ static void fk_set_int_field(Gadget *g, FkIntField which, int v, int to_columns)
     }
     if (to_columns)
         fk_each_column(g, [which, v](Gadget *c) { fk_set_int_field(c, which, v, 0); });
+    /* A multi-column field's shared scroll bars erase as it does. */
+    if (which == FK_ERASE_COLOUR && g->type == PN_MULTI_COL) {
+        Gadget *parts[4];
+        fk_companions_of(g, parts);
+        for (Gadget *p : parts)
+            if (p)
+                p->erase_colour = v;
+    }
 }
 
 #define FK_INT_GETTER(name, expr)                        \
@@ -1834,28 +1842,28 @@ extern "C" int PNg_erase(Form *form, int label)
 extern "C" int PNg_hilite(Form *form, int label)
 {
     FK_GADGET(form, label, g);
-    fk_change_bit(g, PN_HILITED, 1);
+    fk_gadget_change_bit(g, PN_HILITED, 1);
     return PN_SUCCESS;
 }
 
 extern "C" int PNg_unhilite(Form *form, int label)
 {
     FK_GADGET(form, label, g);
-    fk_change_bit(g, PN_HILITED, 0);
+    fk_gadget_change_bit(g, PN_HILITED, 0);
     return PN_SUCCESS;
 }
 
 extern "C" int PNg_disable(Form *form, int label)
 {
     FK_GADGET(form, label, g);
-    fk_change_bit(g, PN_NOT_ENABLED, 1);
+    fk_gadget_change_bit(g, PN_NOT_ENABLED, 1);
     return PN_SUCCESS;
 }
 
 extern "C" int PNg_enable(Form *form, int label)
 {
     FK_GADGET(form, label, g);
-    fk_change_bit(g, PN_NOT_ENABLED, 0);
+    fk_gadget_change_bit(g, PN_NOT_ENABLED, 0);
     return PN_SUCCESS;
 }
 

@@ -267,6 +267,7 @@ static int mcf_make_bar(Gadget *g, int horizontal)
         return PN_NO_MEMORY;
     }
     bar->user_pointer = (intptr_t)g;
+    bar->erase_colour = g->erase_colour;
     fk_ext<ScrollExt>(bar)->orientation = horizontal ? 1 : 0;
     fk_ext<ScrollExt>(bar)->view = 1.0;
     if (!(m->attr_word & (horizontal ? MCF_AT_SHOW_HSCROLL : MCF_AT_SHOW_VSCROLL)))
@@ -1029,26 +1030,55 @@ void mcf_relayout(Gadget *g)
     mcf_update_vscroll(g);
 }
 
+/* Hilite, unhilite, disable, enable (the bit is already set or cleared on
+   the table).  A shown table passes the whole operation to every column and
+   to its shown bars; a hidden one only sets the bit: on the columns in the
+   view for hilite, on every column for the enabled state, and on both
+   bars. */
 void mcf_own_state(Gadget *g, uint32_t bit)
 {
-    MultiColExt *m = mcf(g);
     int on = (g->attributes & bit) != 0;
-    auto apply = [bit, on](Gadget *x) {
-        if (on)
-            x->attributes |= bit;
-        else
-            x->attributes &= ~bit;
-        if (x->displayed_now)
-            fk_gadget_redraw(x);
-    };
-    for (int i = 0; i < m->column_count; i++) {
-        Gadget *c = fld_column(g, i);
-        /* Hilite reaches the columns in the view only. */
-        if (c && (bit != PN_HILITED || mcf_in_view(g, i)))
-            apply(c);
+    FkGadgetRef ref = fk_gadget_ref(g);
+    if (g->attributes & PN_NOT_DISPLAYED) {
+        MultiColExt *m = mcf(g);
+        auto set = [bit, on](Gadget *x) {
+            if (on)
+                x->attributes |= bit;
+            else
+                x->attributes &= ~bit;
+        };
+        for (int i = 0; i < m->column_count; i++) {
+            Gadget *c = fld_column(g, i);
+            if (c && (bit != PN_HILITED || mcf_in_view(g, i)))
+                set(c);
+        }
+        if (m->vscroll)
+            set(m->vscroll);
+        if (m->hscroll)
+            set(m->hscroll);
+        return;
     }
-    Gadget *bars[2] = {m->vscroll, m->hscroll};
-    for (Gadget *b : bars)
-        if (b)
-            apply(b);
+    for (int i = 0;; i++) {
+        MultiColExt *m = mcf(g);
+        if (i >= m->column_count)
+            break;
+        if (Gadget *c = fld_column(g, i))
+            fk_gadget_change_bit(c, bit, on);
+        if (!(g = fk_gadget_again(&ref)))
+            return;
+    }
+    for (int h = 0; h < 2; h++) {
+        MultiColExt *m = mcf(g);
+        Gadget *bar = h ? m->hscroll : m->vscroll;
+        if (bar && (m->attr_word & (h ? MCF_AT_SHOW_HSCROLL : MCF_AT_SHOW_VSCROLL)))
+            fk_gadget_change_bit(bar, bit, on);
+        if (!(g = fk_gadget_again(&ref)))
+            return;
+    }
+    /* The row select buttons show whether the table is enabled. */
+    HWND strip = mcf(g)->row_select_window;
+    if (bit == PN_NOT_ENABLED && g->displayed_now && strip && IsWindow(strip)) {
+        InvalidateRect(strip, NULL, FALSE);
+        UpdateWindow(strip);
+    }
 }

@@ -14,28 +14,55 @@
 
 /* ---- Shared paint bitmap ---------------------------------------------------- */
 
+/* The bitmap lives selected in one memory context of its own, made with it
+   and released with it at PN_exit: making a context for every paint costs
+   more than drawing a column's rows. */
 static HBITMAP fldw_bitmap;
 static int fldw_bitmap_w, fldw_bitmap_h;
+static HDC fldw_memory;
+static HGDIOBJ fldw_memory_first; /* the bitmap the context came with */
 
-static void fldw_size_bitmap(int w, int h)
+/* The memory context with a bitmap of at least w x h; NULL when none can
+   be made. */
+static HDC fldw_paint_context(int w, int h)
 {
+    if (!fldw_memory) {
+        fldw_memory = CreateCompatibleDC(NULL);
+        if (!fldw_memory)
+            return NULL;
+        fldw_memory_first = NULL;
+    }
     if (fldw_bitmap && w <= fldw_bitmap_w && h <= fldw_bitmap_h)
-        return;
+        return fldw_memory;
     if (w > fldw_bitmap_w)
         fldw_bitmap_w = w + 50;
     if (h > fldw_bitmap_h)
         fldw_bitmap_h = h + 50;
+    HDC screen = GetDC(NULL);
+    HBITMAP bigger = CreateCompatibleBitmap(screen, fldw_bitmap_w, fldw_bitmap_h);
+    ReleaseDC(NULL, screen);
+    if (!bigger)
+        return fldw_bitmap ? fldw_memory : NULL;
+    HGDIOBJ old = SelectObject(fldw_memory, bigger);
     if (fldw_bitmap)
         DeleteObject(fldw_bitmap);
-    HDC screen = GetDC(NULL);
-    fldw_bitmap = CreateCompatibleBitmap(screen, fldw_bitmap_w, fldw_bitmap_h);
-    ReleaseDC(NULL, screen);
+    else
+        fldw_memory_first = old;
+    fldw_bitmap = bigger;
+    return fldw_memory;
 }
 
 void fldw_release_shared(void)
 {
+    if (fldw_memory) {
+        if (fldw_memory_first)
+            SelectObject(fldw_memory, fldw_memory_first);
+        DeleteDC(fldw_memory);
+    }
     if (fldw_bitmap)
         DeleteObject(fldw_bitmap);
+    fldw_memory = NULL;
+    fldw_memory_first = NULL;
     fldw_bitmap = NULL;
     fldw_bitmap_w = fldw_bitmap_h = 0;
 }
@@ -155,11 +182,12 @@ void fldw_place_caret(Gadget *g)
 
 /* ---- Painting --------------------------------------------------------------- */
 
-static COLORREF fldw_background(Gadget *g)
+/* The field's normal background, matched on the display context dc. */
+static COLORREF fldw_background(Gadget *g, HDC dc)
 {
     if (fk_lib.platform_kind == 2)
-        return fk_translate_color(31);
-    return fk_translate_color(g->form->background_colour);
+        return fk_translate_color_on(dc, 31);
+    return fk_translate_color_on(dc, g->form->background_colour);
 }
 
 struct FldPaint {
@@ -170,7 +198,26 @@ struct FldPaint {
     COLORREF back, text;
     HBRUSH highlight;
     int disabled;
+    /* Colours looked up once a paint: a colour code can cost a screen
+       device context each time. */
+    HDC screen_dc;            /* the paint's display context: colours are matched on it */
+    COLORREF field_back;      /* the normal background */
+    COLORREF off_text;        /* text in the gadget's off colour (or greyed) */
+    int32_t row_code;         /* the last row colour code looked up, -1 none */
+    COLORREF row_text;
 };
+
+/* The text colour of a row with colour code `code` (0: the off colour). */
+static COLORREF fldw_row_text(FldPaint *p, int32_t code)
+{
+    if (p->disabled || code == 0 || code == p->g->off_colour)
+        return p->off_text;
+    if (code != p->row_code) {
+        p->row_code = code;
+        p->row_text = fk_translate_color_on(p->screen_dc, code);
+    }
+    return p->row_text;
+}
 
 /* Draws n characters of s at x (reversed first when asked); returns the
    pixel width. */
@@ -260,9 +307,8 @@ static void fldw_draw_rows(FldPaint *p, int focused)
         int32_t n = fld_len(row->text);
         if (n == 0 && f->mode != PN_MODE_VIEW_ONLY)
             continue;
-        COLORREF normal_text =
-            p->disabled ? GetSysColor(COLOR_GRAYTEXT) : fk_translate_color(row->row_colour ? row->row_colour : g->off_colour);
-        COLORREF normal_back = fldw_background(g);
+        COLORREF normal_text = fldw_row_text(p, row->row_colour);
+        COLORREF normal_back = p->field_back;
         int row_selected = 0;
         if (fld_pick_mode(f))
             row_selected = (row->select_flag & 1) && !spin;
@@ -320,9 +366,11 @@ static void fldw_paint(Gadget *g, HWND window)
     HDC wdc = BeginPaint(window, &ps);
     FieldExt *f = fld(g);
     int w = fldw_width(g), h = fldw_height(g);
-    fldw_size_bitmap(w, h);
-    HDC dc = CreateCompatibleDC(wdc);
-    HGDIOBJ old_bitmap = SelectObject(dc, fldw_bitmap);
+    HDC dc = fldw_paint_context(w, h);
+    if (!dc) {
+        EndPaint(window, &ps);
+        return;
+    }
     int focused = fldw_has_focus(g);
     if (focused)
         HideCaret(window);
@@ -335,7 +383,11 @@ static void fldw_paint(Gadget *g, HWND window)
     p.width = w;
     p.disabled = (g->attributes & PN_NOT_ENABLED) != 0;
     HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(p.disabled ? COLOR_GRAYTEXT : COLOR_WINDOWFRAME));
-    COLORREF back = f->mode == PN_MODE_VIEW_ONLY && focused ? GetSysColor(COLOR_HIGHLIGHT) : fldw_background(g);
+    p.screen_dc = wdc;
+    p.field_back = fldw_background(g, wdc);
+    p.off_text = p.disabled ? GetSysColor(COLOR_GRAYTEXT) : fk_translate_color_on(wdc, g->off_colour);
+    p.row_code = -1;
+    COLORREF back = f->mode == PN_MODE_VIEW_ONLY && focused ? GetSysColor(COLOR_HIGHLIGHT) : p.field_back;
     HBRUSH brush = CreateSolidBrush(back);
     RECT client;
     GetClientRect(window, &client);
@@ -351,11 +403,9 @@ static void fldw_paint(Gadget *g, HWND window)
     SelectObject(dc, old_font);
     SelectObject(dc, old_brush);
     SelectObject(dc, old_pen);
-    SelectObject(dc, old_bitmap);
     DeleteObject(pen);
     DeleteObject(brush);
     f->paint_dc = NULL;
-    DeleteDC(dc);
     if (focused)
         ShowCaret(window);
     EndPaint(window, &ps);
@@ -586,6 +636,54 @@ static int fldw_mouse_rows(Gadget *g, HWND window, int x, int y)
     return 1;
 }
 
+/* The window is another column of g's table: moving the focus there is
+   the table's own move between its columns. */
+static int fldw_sibling_column(Gadget *g, HWND window)
+{
+    Gadget *table = fld_table_of(g);
+    if (!table || !window)
+        return 0;
+    MultiColExt *m = mcf(table);
+    for (int i = 0; i < m->column_count; i++) {
+        Gadget *c = fld_column(table, i);
+        if (c && c != g && c->window == window)
+            return 1;
+    }
+    return 0;
+}
+
+/* A press in column g of a table: the first press since the focus came
+   only marks the table; a later one that lands in another column tells the
+   application that the previous column was left, with the row it had
+   before the press.  While that notification runs, PNmcf_get_active_col
+   reports the previous column and the getters the position before the
+   press.  0 when the field went. */
+static int fldw_column_press(Gadget *g)
+{
+    Gadget *table = fld_table_of(g);
+    if (!table)
+        return 1;
+    MultiColExt *m = mcf(table);
+    if (!(m->attr_word & MCF_AT_PRESSED)) {
+        m->attr_word |= MCF_AT_PRESSED;
+        return 1;
+    }
+    Gadget *previous = fld_column(table, m->previous_active_column);
+    if (!previous || previous == g || !(fld(previous)->attr_word & FLD_ST_ROW_NOTIFY) ||
+        !fld_edit_mode(fld(previous)))
+        return 1;
+    FkGadgetRef ref = fk_gadget_ref(g), table_ref = fk_gadget_ref(table);
+    m->attr_word |= MCF_AT_PREVIOUS_NOTIFY;
+    fld(g)->attr_word |= FLD_ST_PRESS_NOTIFY;
+    fld_notify(previous, fld(g)->saved_active_row);
+    if ((table = fk_gadget_again(&table_ref)) != NULL)
+        mcf(table)->attr_word &= ~MCF_AT_PREVIOUS_NOTIFY;
+    if (!(g = fk_gadget_again(&ref)))
+        return 0;
+    fld(g)->attr_word &= ~FLD_ST_PRESS_NOTIFY;
+    return 1;
+}
+
 static void fldw_press(HWND window, Gadget *g, int x, int y, LPARAM lp)
 {
     fk_events.pressed_window = window;
@@ -595,7 +693,10 @@ static void fldw_press(HWND window, Gadget *g, int x, int y, LPARAM lp)
     f->attr_word &= ~FLD_ST_RELEASE_DONE;
     HWND focus = GetFocus();
     HWND form_window = g->form->window;
-    if (focus && focus != window && focus != form_window && f->mode != PN_MODE_VIEW_ONLY) {
+    /* Within a table the focus moves between its columns directly (the
+       previous column hears of it below, not by leaving). */
+    if (focus && focus != window && focus != form_window && f->mode != PN_MODE_VIEW_ONLY &&
+        !fldw_sibling_column(g, focus)) {
         /* The other gadget finishes its leaving first. */
         SetFocus(form_window);
         if (form_window && IsWindow(form_window) && IsWindowEnabled(form_window) && IsWindow(window))
@@ -611,11 +712,31 @@ static void fldw_press(HWND window, Gadget *g, int x, int y, LPARAM lp)
     f->saved_active_row = f->active_row;
     f->saved_active_char = f->active_char;
     int32_t before = f->active_row;
+    Gadget *table = fld_table_of(g);
+    int column_press = table && f->mode != PN_MODE_VIEW_ONLY;
+    if (column_press) {
+        MultiColExt *m = mcf(table);
+        int at = mcf_index_of(table, g);
+        m->previous_active_column = m->active_column;
+        if (at >= 0)
+            m->active_column = at;
+    }
     if (inside)
         fldw_caret_to(g, x, y);
     FkGadgetRef ref = fk_gadget_ref(g);
     if (!was_focused && f->mode != PN_MODE_VIEW_ONLY) {
-        SetFocus(window);
+        /* Between columns the table moves the focus itself: the column left
+           sends no leave notification. */
+        if (table) {
+            uint32_t held = mcf(table)->attr_word & MCF_AT_MOVING_FOCUS;
+            FkGadgetRef table_ref = fk_gadget_ref(table);
+            mcf(table)->attr_word |= MCF_AT_MOVING_FOCUS;
+            SetFocus(window);
+            if ((table = fk_gadget_again(&table_ref)) != NULL)
+                mcf(table)->attr_word = (mcf(table)->attr_word & ~MCF_AT_MOVING_FOCUS) | held;
+        } else {
+            SetFocus(window);
+        }
         if (!(g = fk_gadget_again(&ref)))
             return;
         f = fld(g);
@@ -626,15 +747,27 @@ static void fldw_press(HWND window, Gadget *g, int x, int y, LPARAM lp)
         f->anchor_char = f->active_char;
         SetTimer(window, FLD_TIMER_ID, FLD_TIMER_PERIOD, NULL);
         fld_caret(g);
-        if (!fld_is_column(g) && was_focused && f->active_row != before && (f->attr_word & FLD_ST_ROW_NOTIFY)) {
+        if (column_press) {
+            if (!fldw_column_press(g))
+                return;
+            f = fld(g);
+        } else if (!fld_is_column(g) && was_focused && f->active_row != before &&
+                   (f->attr_word & FLD_ST_ROW_NOTIFY)) {
             if (!fldw_press_notify(g, f->saved_active_row))
                 return;
         }
-    } else if (fld_pick_mode(f) && inside) {
-        SetCapture(window);
-        if (!fldw_mouse_rows(g, window, x, y) || !(g = fk_gadget_again(&ref)))
-            return;
-        fld_repaint_row(g, before);
+    } else if (fld_pick_mode(f)) {
+        if (column_press) {
+            if (!fldw_column_press(g))
+                return;
+            f = fld(g);
+        }
+        if (inside) {
+            SetCapture(window);
+            if (!fldw_mouse_rows(g, window, x, y) || !(g = fk_gadget_again(&ref)))
+                return;
+            fld_repaint_row(g, before);
+        }
     }
     if (!fldw_button_down() && IsWindow(window))
         SendMessageA(window, WM_LBUTTONUP, 0, lp);
@@ -880,9 +1013,12 @@ static void fldw_kill_focus(HWND window, Gadget *g)
     KillTimer(window, FLD_TIMER_ID);
     Gadget *table = fld_table_of(g);
     if (table) {
-        /* Not while the table itself moves the focus between its columns. */
-        if (!fld_pick_mode(f) && !(mcf(table)->attr_word & MCF_AT_MOVING_FOCUS) &&
-            ((f->attr_word & FLD_ST_ROW_NOTIFY) || !(table->attributes & PN_NO_NOTIFY)))
+        /* Not while the table itself moves the focus between its columns:
+           the focus then stays in the table. */
+        if (mcf(table)->attr_word & MCF_AT_MOVING_FOCUS)
+            return;
+        mcf(table)->attr_word &= ~MCF_AT_PRESSED;
+        if (!fld_pick_mode(f) && ((f->attr_word & FLD_ST_ROW_NOTIFY) || !(table->attributes & PN_NO_NOTIFY)))
             fld_notify(g, f->active_row);
         return;
     }

@@ -595,4 +595,286 @@ TEST_F(McfTest, GenericOperationsReachColumnsAndBars)
     EXPECT_EQ(nullptr, fk_find_gadget(f, first_label));
 }
 
+// Presses between the columns of a table, as a sequence of notifications:
+// the first press after the focus comes to the table only marks it; a
+// later press in another column tells of the previous column (when it is
+// an edit-mode column with row notification) with the row it had before
+// the press, while PNmcf_get_active_col reports that previous column and
+// the getters the position before the press.  Moving between columns is
+// the table's own focus move (no leave notification); leaving the table
+// is a leave and clears the mark.
+TEST_F(McfTest, PressesBetweenColumnsTellOfThePreviousColumn)
+{
+    make(TABLE, 10, 4, 6, 4, 6, MCF_AT_VSCROLL | MCF_AT_SHOW_VSCROLL);
+    fill(TABLE, 6);
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_attr(f, TABLE, 0, PN_FA_VSCROLL | PN_FA_ROW_NOTIFY));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_mode(f, TABLE, 2, PN_MODE_PICK_ONE));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_mode(f, TABLE, 3, PN_MODE_FREE_EDIT));
+    ASSERT_EQ(PN_SUCCESS, PNfld_set_attr(f, TABLE, 3, PN_FA_VSCROLL | PN_FA_ROW_NOTIFY));
+    ASSERT_TRUE(fld(column(0))->attr_word & FLD_ST_ROW_NOTIFY);
+    ASSERT_FALSE(fld(column(1))->attr_word & FLD_ST_ROW_NOTIFY);
+    add(f, PN_FIELD, 50, 10, 300, 200, 320);
+    ASSERT_EQ(PN_SUCCESS, PNg_activate(f, 50));
+    show();
+    SetFocus(gadget(f, 50)->window);
+    pump();
+
+    // What the getters report while the table's notifications run.
+    struct Seen {
+        int column, position, row;
+        bool previous_bit;
+    };
+    std::vector<Seen> seen;
+    recorder.hook = [&](const AppCall &c) {
+        if (c.routine != "notify" || c.label != TABLE)
+            return;
+        Seen s = {-1, -1, -1, (ext()->attr_word & MCF_AT_PREVIOUS_NOTIFY) != 0};
+        int visible = 0;
+        PNmcf_get_active_col(f, TABLE, &s.column, &s.position);
+        PNfld_get_active_row(f, TABLE, &s.row, &visible);
+        seen.push_back(s);
+    };
+    auto press_cell = [&](int col, int row) {
+        HWND w = col < 0 ? gadget(f, 50)->window : column(col)->window;
+        click(w, 5, 1 + row * rh + rh / 2);
+        pump();
+    };
+    struct Step {
+        const char *name;
+        int column, row; // -1: the field outside the table
+        std::vector<Expected> calls;
+        std::vector<Seen> seen;
+        bool pressed_bit;
+    } steps[] = {
+        {"the first press only marks the table (the outside field leaves)", 0, 1,
+         {{"record", 1, 50, 0}, {"notify", 1, 50, 0}}, {}, true},
+        {"a press in another column tells of column 0 with its row before", 1, 2,
+         {{"record", 1, TABLE, 1}, {"notify", 1, TABLE, 1}}, {{0, 0, 1, true}}, true},
+        {"the same column again: nothing", 1, 3, {}, {}, true},
+        {"the previous column has no row notification: nothing", 3, 0, {}, {}, true},
+        {"into a pick-one column: column 3 told, then the pick on release", 2, 4,
+         {{"record", 1, TABLE, 0}, {"notify", 1, TABLE, 0}, {"record", 1, TABLE, 4}, {"notify", 1, TABLE, 4}},
+         {{3, 3, 0, true}, {2, 2, 4, false}}, true},
+        {"out of a pick-mode column: nothing", 0, 2, {}, {}, true},
+        {"leaving the table: column 0 leaves, the mark goes", -1, 0,
+         {{"record", 1, TABLE, 2}, {"notify", 1, TABLE, 2}}, {{0, 0, 2, false}}, false},
+        {"back in: the first press marks again", 3, 1, {{"record", 1, 50, 0}, {"notify", 1, 50, 0}}, {}, true},
+    };
+    for (const Step &s : steps) {
+        recorder.calls.clear();
+        seen.clear();
+        press_cell(s.column, s.row);
+        EXPECT_CALLS(s.calls) << s.name;
+        ASSERT_EQ(s.seen.size(), seen.size()) << s.name;
+        for (size_t i = 0; i < seen.size(); i++) {
+            EXPECT_EQ(s.seen[i].column, seen[i].column) << s.name << " #" << i;
+            EXPECT_EQ(s.seen[i].position, seen[i].position) << s.name << " #" << i;
+            EXPECT_EQ(s.seen[i].row, seen[i].row) << s.name << " #" << i;
+            EXPECT_EQ(s.seen[i].previous_bit, seen[i].previous_bit) << s.name << " #" << i;
+        }
+        EXPECT_EQ(s.pressed_bit, (ext()->attr_word & MCF_AT_PRESSED) != 0) << s.name;
+        EXPECT_EQ(0u, ext()->attr_word & (MCF_AT_PREVIOUS_NOTIFY | MCF_AT_MOVING_FOCUS)) << s.name;
+        HWND want = s.column < 0 ? gadget(f, 50)->window : column(s.column)->window;
+        EXPECT_EQ(want, GetFocus()) << s.name;
+        if (s.column >= 0) {
+            EXPECT_EQ(s.column, ext()->active_column) << s.name;
+            EXPECT_EQ((std::vector<int>(4, s.row)), actives()) << s.name;
+        }
+    }
+    recorder.hook = nullptr;
+
+    // A routine that deletes the table while it hears of the previous
+    // column: the press touches nothing of it afterwards.
+    press_cell(0, 1);
+    press_cell(0, 2);
+    recorder.hook = [&](const AppCall &c) {
+        if (c.routine == "notify" && c.label == TABLE)
+            PNg_delete(f, TABLE);
+    };
+    press_cell(1, 3);
+    recorder.hook = nullptr;
+    EXPECT_EQ(nullptr, table());
+}
+
+// The erase colour set on a table reaches every column and both shared
+// bars, and what is made later (a bar, a column) takes it too.
+TEST_F(McfTest, EraseColourReachesColumnsAndBars)
+{
+    make(TABLE, 10, 3, 6, 3, 5, MCF_AT_VSCROLL | MCF_AT_SHOW_VSCROLL);
+    ASSERT_EQ(nullptr, ext()->hscroll);
+    ASSERT_EQ(PN_SUCCESS, PNg_set_erase_color(f, TABLE, PN_LT_GREY));
+    ASSERT_EQ(PN_SUCCESS, PNmcf_set_attr(f, TABLE, MCF_AT_VSCROLL | MCF_AT_HSCROLL | 0x0C));
+    ASSERT_EQ(PN_SUCCESS, PNmcf_insert_col(f, TABLE, 3, 6, PN_MODE_TAIL_EDIT, PN_FLD_TEXT));
+    struct Part {
+        const char *name;
+        Gadget *g;
+    } parts[] = {
+        {"the table", table()},     {"column 0", column(0)},         {"column 2", column(2)},
+        {"vertical bar", ext()->vscroll}, {"horizontal bar, made after", ext()->hscroll},
+        {"column 3, inserted after", column(3)},
+    };
+    for (const Part &p : parts) {
+        ASSERT_NE(nullptr, p.g) << p.name;
+        EXPECT_EQ(PN_LT_GREY, p.g->erase_colour) << p.name;
+    }
+    int colour = 0;
+    ASSERT_EQ(PN_SUCCESS, PNg_get_erase_color(f, TABLE, &colour));
+    EXPECT_EQ(PN_LT_GREY, colour);
+}
+
+// Hilite, unhilite, disable and enable on a shown table reach every column
+// and the bars that are shown, and the table is drawn again (greyed frames
+// and row select buttons); on a table that is not shown they only set the
+// bit (hilite: the columns in the view; the enabled state: every column;
+// both bars) and nothing comes on the screen.
+TEST_F(McfTest, StateChangesOnShownAndHiddenTables)
+{
+    make(TABLE, 10, 5, 6, 2, 5, MCF_AT_VSCROLL | MCF_AT_HSCROLL | MCF_AT_SHOW_VSCROLL);
+    fill(TABLE, 5);
+    show();
+    ASSERT_EQ(PN_SUCCESS, PNmcf_set_active_col(f, TABLE, 1, 0));
+    pump();
+    ASSERT_EQ((std::vector<int>{1, 2}), shown());
+    auto bits = [&](uint32_t bit) {
+        std::vector<int> out;
+        for (int i = 0; i < 5; i++)
+            out.push_back((column(i)->attributes & bit) != 0);
+        out.push_back((ext()->vscroll->attributes & bit) != 0);
+        out.push_back((ext()->hscroll->attributes & bit) != 0);
+        return out;
+    };
+    struct Case {
+        const char *name;
+        bool table_shown;
+        int (*op)(Form *, int);
+        uint32_t bit;
+        std::vector<int> want; // columns 0 to 4, vertical bar, horizontal bar (hidden)
+    } cases[] = {
+        {"disable, shown: every column and the shown bar", true, PNg_disable, PN_NOT_ENABLED, {1, 1, 1, 1, 1, 1, 0}},
+        {"enable, shown", true, PNg_enable, PN_NOT_ENABLED, {0, 0, 0, 0, 0, 0, 0}},
+        {"hilite, shown: every column and the shown bar", true, PNg_hilite, PN_HILITED, {1, 1, 1, 1, 1, 1, 0}},
+        {"unhilite, shown", true, PNg_unhilite, PN_HILITED, {0, 0, 0, 0, 0, 0, 0}},
+        {"disable, hidden: every column and both bars", false, PNg_disable, PN_NOT_ENABLED, {1, 1, 1, 1, 1, 1, 1}},
+        {"enable, hidden", false, PNg_enable, PN_NOT_ENABLED, {0, 0, 0, 0, 0, 0, 0}},
+        {"hilite, hidden: the columns in the view and both bars", false, PNg_hilite, PN_HILITED, {0, 1, 1, 0, 0, 1, 1}},
+        {"unhilite, hidden", false, PNg_unhilite, PN_HILITED, {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        if (c.table_shown != !(table()->attributes & PN_NOT_DISPLAYED)) {
+            ASSERT_EQ(PN_SUCCESS, c.table_shown ? PNg_display(f, TABLE) : PNg_erase(f, TABLE));
+            pump();
+        }
+        ASSERT_EQ(PN_SUCCESS, c.op(f, TABLE)) << c.name;
+        pump();
+        EXPECT_EQ(c.want, bits(c.bit)) << c.name;
+        EXPECT_EQ(c.table_shown, IsWindowVisible(table()->window) != 0) << c.name;
+        EXPECT_EQ(c.table_shown ? (std::vector<int>{1, 2}) : (std::vector<int>{}), shown()) << c.name;
+    }
+
+    // What a disabled shown table looks like: greyed column frames and row
+    // select buttons; enabled again, the normal ones.
+    ASSERT_EQ(PN_SUCCESS, PNg_display(f, TABLE));
+    pump();
+    Gadget *t = table();
+    int x0 = (int)t->x_low + MCF_ROW_SELECT_WIDTH + (int)column(1)->x_low, y0 = (int)t->y_low;
+    int sx = (int)t->x_low + 4, sy = (int)t->y_low + rh / 2;
+    for (int disabled = 1; disabled >= 0; disabled--) {
+        ASSERT_EQ(PN_SUCCESS, disabled ? PNg_disable(f, TABLE) : PNg_enable(f, TABLE));
+        pump();
+        Capture c = capture_client(f->window);
+        ASSERT_FALSE(c.empty());
+        EXPECT_EQ("", check_colours(c, {
+            {"column frame", x0, y0 + 3, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_WINDOWFRAME)},
+            {"row select button face", sx, sy, GetSysColor(disabled ? COLOR_BTNSHADOW : COLOR_BTNFACE)},
+        })) << (disabled ? "disabled" : "enabled");
+        if (disabled)
+            keep_picture(c, "forms_mcf_disabled", "disabled table");
+    }
+}
+
+// Scaling a table scales its columns (fonts, sizes, laid out side by side
+// again), its bars (placed along its new edges, updated) and its row select
+// strip (as high as the first column).
+TEST_F(McfTest, ScalingReachesColumnsBarsAndStrip)
+{
+    make(TABLE, 10, 4, 6, 2, 5);
+    fill(TABLE, 9);
+    show();
+    Gadget *t = table();
+    double xl = t->x_low, yl = t->y_low, xh = t->x_high;
+    int old_rh = rh, old_cw = cw;
+    ASSERT_EQ(PN_SUCCESS, PNg_adjust_size(f, TABLE, 2.0, 2.0));
+    pump();
+    t = table();
+    MultiColExt *m = ext();
+    EXPECT_EQ(2 * xl, t->x_low);
+    EXPECT_EQ(2 * yl, t->y_low);
+    EXPECT_EQ(2 * xh, t->x_high);
+    for (int i = 0; i < 4; i++) {
+        Gadget *c = column(i);
+        EXPECT_EQ(24, (int)c->point_size) << i;
+        EXPECT_GT(c->text_height, old_rh) << i;
+        EXPECT_GT(c->text_width, old_cw) << i;
+        EXPECT_EQ(5, fld(c)->visible_rows) << "the visible rows are kept";
+    }
+    std::vector<int> view = shown();
+    ASSERT_FALSE(view.empty());
+    for (int i : view) {
+        Gadget *c = column(i);
+        EXPECT_EQ(c->text_width * 6 + 2, (int)(c->x_high - c->x_low)) << i;
+        EXPECT_EQ(c->text_height * 5 + 2, (int)(c->y_high - c->y_low)) << i;
+    }
+    EXPECT_EQ(0, (int)column(view[0])->x_low);
+    for (size_t i = 1; i < view.size(); i++)
+        EXPECT_EQ(column(view[i - 1])->x_high + 1, column(view[i])->x_low) << "side by side";
+    EXPECT_LE(column(view.back())->x_high, t->x_high - t->x_low - MCF_ROW_SELECT_WIDTH) << "whole columns";
+    EXPECT_EQ((int)view.size(), m->visible_columns);
+    EXPECT_EQ(t->y_low + column(0)->y_high, t->y_high) << "as high as its columns";
+
+    // Windows where the records say.
+    auto placed = [&](HWND w) {
+        RECT r;
+        GetWindowRect(w, &r);
+        MapWindowPoints(HWND_DESKTOP, f->window, (POINT *)&r, 2);
+        return r;
+    };
+    struct Where {
+        const char *name;
+        HWND window;
+        int left, top, right, bottom;
+    } where[] = {
+        {"table window", t->window, (int)t->x_low + MCF_ROW_SELECT_WIDTH, (int)t->y_low, (int)t->x_high + 1,
+         (int)t->y_high + 1},
+        {"row select strip", m->row_select_window, (int)t->x_low, (int)t->y_low,
+         (int)t->x_low + MCF_ROW_SELECT_WIDTH, (int)t->y_low + (int)column(0)->y_high + 1},
+        {"vertical bar", m->vscroll->window, (int)t->x_high + 1, (int)t->y_low, (int)t->x_high + 18,
+         (int)t->y_high + 1},
+        {"horizontal bar", m->hscroll->window, (int)t->x_low + MCF_ROW_SELECT_WIDTH, (int)t->y_high + 1,
+         (int)t->x_high + 1, (int)t->y_high + 18},
+    };
+    for (const Where &w : where) {
+        RECT r = placed(w.window);
+        EXPECT_EQ(w.left, r.left) << w.name;
+        EXPECT_EQ(w.top, r.top) << w.name;
+        EXPECT_EQ(w.right, r.right) << w.name;
+        EXPECT_EQ(w.bottom, r.bottom) << w.name;
+    }
+    EXPECT_EQ(4.0, fk_ext<ScrollExt>(m->vscroll)->v.high_value) << "9 rows, 5 visible";
+    EXPECT_EQ((double)(4 - m->visible_columns), fk_ext<ScrollExt>(m->hscroll)->v.high_value);
+
+    // The strip's buttons follow the new row height: the second button's
+    // top edge is one scaled row down.
+    RedrawWindow(f->window, NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pump();
+    Capture c = capture_client(f->window);
+    ASSERT_FALSE(c.empty());
+    int h = column(0)->text_height;
+    EXPECT_EQ("", check_colours(c, {
+        {"first button's lower band", (int)t->x_low + 5, (int)t->y_low + h - 2, GetSysColor(COLOR_BTNSHADOW)},
+        {"second button's upper band", (int)t->x_low + 5, (int)t->y_low + h + 1, GetSysColor(COLOR_BTNHIGHLIGHT)},
+        {"inside the second button", (int)t->x_low + 5, (int)t->y_low + h + h / 2, GetSysColor(COLOR_BTNFACE)},
+    }));
+    keep_picture(c, "forms_mcf_scaled", "scaled table");
+}
+
 } // namespace

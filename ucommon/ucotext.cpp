@@ -175,16 +175,24 @@ int QALuco_next_command(const char *statement, std::size_t *cursor, char *comman
         return 1;
     }
 
+    // Only a quote, or a ';' outside a string, changes anything: the text
+    // between them is copied a run at a time.
     bool quoted = false;
     while (*p != '\0') {
-        if (*p == ';' && !quoted) {
+        std::size_t run = std::strcspn(p, quoted ? "'" : ";'");
+        std::size_t kept = run < size - 1 - n ? run : size - 1 - n;
+        std::memcpy(command + n, p, kept);
+        n += kept;
+        p += run;
+        if (*p == '\0')
+            break;
+        if (*p == ';') {
             p++;
             while (*p != '\0' && is_blank_char(*p))
                 p++;
             break;
         }
-        if (*p == '\'')
-            quoted = !quoted;
+        quoted = !quoted;
         if (n < size - 1)
             command[n++] = *p;
         p++;

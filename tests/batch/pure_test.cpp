@@ -243,6 +243,17 @@ TEST(CommandExtraction, NeverWritesPastTheCommandBuffer)
     EXPECT_EQ(command[10], '#');
     ASSERT_EQ(QALuco_next_command(statement.c_str(), &cursor, command, 10), 1);
     EXPECT_STREQ(command, "y");
+
+    // A string that begins inside the room and ends past it still hides its
+    // ';', though none of it past the room is kept.
+    const char *quoted = "xxxxxxx'a;b;c'; z";
+    std::memset(command, '#', sizeof command);
+    cursor = 0;
+    ASSERT_EQ(QALuco_next_command(quoted, &cursor, command, 10), 1);
+    EXPECT_STREQ(command, "xxxxxxx'a");
+    EXPECT_EQ(command[10], '#');
+    ASSERT_EQ(QALuco_next_command(quoted, &cursor, command, 10), 1);
+    EXPECT_STREQ(command, "z");
 }
 
 TEST(CommandMatching, Table)

@@ -32,6 +32,7 @@ void exit_command(std::intptr_t)
 
 // The order matters: the first row that fits wins, so longer commands that
 // begin with a shorter one come first ("show schema file location").
+// The words are lower case, so their first letters need no folding.
 const CommandRow command_table[] = {
     {"prep", QALutl_prep, ARG_VALUE, 0, 1, "Prepare a statement", 0},
     {"as", QALutl_parm, ARG_LINE, 0, 1, "Assign a value to a parameter", 0},
@@ -171,7 +172,7 @@ void QALutl_command()
 
     int first = ascii_lower(QALbtc_cmd[0]);
     for (const CommandRow *row = command_table; row->help_class != 99; row++) {
-        if (ascii_lower(row->command[0]) != first || !QALuco_command_matches(row->command, QALbtc_cmd, ncmp_ic))
+        if (row->command[0] != first || !QALuco_command_matches(row->command, QALbtc_cmd, ncmp_ic))
             continue;
         if (row->handler == nullptr)
             break;

@@ -8,9 +8,12 @@
 
 namespace {
 
-int cc_space(int c) { return QALXcom_isspace(c); }
-int cc_upper(int c) { return QALXcom_isupper(c); }
-int cc_lower(int c) { return QALXcom_tolower(c); }
+// The interface's own ASCII rules (QALXcom_isspace, _isupper, _tolower),
+// written here: every statement read tests its first characters, and a call
+// through the binding for each one cost more than the rest of the test.
+int cc_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+int cc_upper(int c) { return c >= 'A' && c <= 'Z'; }
+int cc_lower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 const UcoCharClass interface_chars = {cc_space, cc_upper, cc_lower};
 
 #ifdef _WIN32

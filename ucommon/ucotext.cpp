@@ -17,7 +17,7 @@ struct StartWord {
     const char *word;
     int sql;
 };
-const StartWord start_words[] = {
+constexpr StartWord start_words[] = {
     {"add", 1},         {"alter", 1},
     {"closecursor", 0}, {"close", 1},     {"commit", 1},   {"create", 1},
     {"default", 1},     {"define", 1},    {"delete", 1},   {"drop", 1},   {"declare", 1},
@@ -30,6 +30,20 @@ const StartWord start_words[] = {
     {"select", 1},      {"setpasswords", 0}, {"set", 1},
     {"update", 1},      {"undeclare", 1},
 };
+
+// The keyword test compares no more of the text than its longest word.
+constexpr int longest_start_word()
+{
+    int longest = 0;
+    for (const StartWord &row : start_words) {
+        int n = 0;
+        while (row.word[n] != '\0')
+            n++;
+        if (n > longest)
+            longest = n;
+    }
+    return longest;
+}
 
 } // namespace
 
@@ -136,7 +150,7 @@ int QALuco_scan_ends(const UcoStmtScan *scan)
 
 int QALuco_is_sql_start(const char *text, const UcoCharClass *cc)
 {
-    enum { KEY_CHARS = 21 };
+    constexpr int KEY_CHARS = longest_start_word();
     char key[KEY_CHARS + 1];
     int n = 0;
     for (const char *p = text; *p != '\0' && n < KEY_CHARS; p++) {
@@ -175,16 +189,24 @@ int QALuco_next_command(const char *statement, std::size_t *cursor, char *comman
         return 1;
     }
 
+    // Only a quote, or a ';' outside a string, changes anything: the text
+    // between them is copied a run at a time.
     bool quoted = false;
     while (*p != '\0') {
-        if (*p == ';' && !quoted) {
+        std::size_t run = std::strcspn(p, quoted ? "'" : ";'");
+        std::size_t kept = run < size - 1 - n ? run : size - 1 - n;
+        std::memcpy(command + n, p, kept);
+        n += kept;
+        p += run;
+        if (*p == '\0')
+            break;
+        if (*p == ';') {
             p++;
             while (*p != '\0' && is_blank_char(*p))
                 p++;
             break;
         }
-        if (*p == '\'')
-            quoted = !quoted;
+        quoted = !quoted;
         if (n < size - 1)
             command[n++] = *p;
         p++;

@@ -723,12 +723,40 @@ static void forget_connection(const std::string &schema)
         }
 }
 
+namespace {
+
+// True when the first word of the text (a run of non-blanks) could begin a
+// schema statement; looked at in place, because most statements are none.
+bool may_be_schema_statement(const char *p)
+{
+    while (*p && std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    const char *start = p;
+    while (*p && !std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    std::size_t n = static_cast<std::size_t>(p - start);
+    for (const char *word : {"create", "drop", "set", "default", "grant", "revoke"}) {
+        if (std::strlen(word) != n)
+            continue;
+        std::size_t i = 0;
+        while (i < n && (start[i] >= 'A' && start[i] <= 'Z' ? start[i] - 'A' + 'a' : start[i]) == word[i])
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool is_schema_statement(const char *text)
 {
+    const char *p = text ? text : "";
+    if (!may_be_schema_statement(p))
+        return false;
     // The first three words (runs of non-blanks), asked of every statement.
     std::string a, b, c;
     std::string *words[] = {&a, &b, &c};
-    const char *p = text ? text : "";
     for (std::string *w : words) {
         while (*p && std::isspace(static_cast<unsigned char>(*p)))
             ++p;

@@ -196,8 +196,7 @@ TEST(KeywordTest, Table)
         {"help", 0},            {"debug +utl", 0},  {"decode 5", 0}, {"show flags", 0},
         {"clear stmt", 0},      {"async execute", 0}, {"read x", 0}, {"", 0}, {"   ", 0},
         {"?", 0},               {"input", 0},       {"output", 0},
-        // Only the first 21 non-blank characters take part; a start word
-        // still matches within them.
+        // Blanks between the letters are skipped.
         {"s e l e c t a b c d e f g h i j k l m n o p", 1},
     };
     for (const Case &c : cases)
@@ -243,6 +242,17 @@ TEST(CommandExtraction, NeverWritesPastTheCommandBuffer)
     EXPECT_EQ(command[10], '#');
     ASSERT_EQ(QALuco_next_command(statement.c_str(), &cursor, command, 10), 1);
     EXPECT_STREQ(command, "y");
+
+    // A string that begins inside the room and ends past it still hides its
+    // ';', though none of it past the room is kept.
+    const char *quoted = "xxxxxxx'a;b;c'; z";
+    std::memset(command, '#', sizeof command);
+    cursor = 0;
+    ASSERT_EQ(QALuco_next_command(quoted, &cursor, command, 10), 1);
+    EXPECT_STREQ(command, "xxxxxxx'a");
+    EXPECT_EQ(command[10], '#');
+    ASSERT_EQ(QALuco_next_command(quoted, &cursor, command, 10), 1);
+    EXPECT_STREQ(command, "z");
 }
 
 TEST(CommandMatching, Table)

@@ -656,6 +656,24 @@ static void mcf_free_column(Gadget *c)
     fk_release_label(form, label);
 }
 
+/* After columns came or went: lay the table out again, fit its height,
+   place and update the bars, and show it again when it was shown. */
+static void mcf_refit(FkGadgetRef &ref, int shown)
+{
+    Gadget *g = fk_gadget_again(&ref);
+    if (!g)
+        return;
+    mcf_layout(g);
+    if (!(g = fk_gadget_again(&ref)))
+        return;
+    fld_table_height(g);
+    mcf_place(g);
+    mcf_update_hscroll(g);
+    mcf_update_vscroll(g);
+    if (shown)
+        fk_gadget_display(g);
+}
+
 int mcf_set_num_cols(Gadget *g, int n)
 {
     if (n < 0)
@@ -698,15 +716,7 @@ int mcf_set_num_cols(Gadget *g, int n)
     mcf_compact(g);
     if (m->active_column >= m->column_count)
         m->active_column = m->column_count ? m->column_count - 1 : 0;
-    mcf_layout(g);
-    if (!(g = fk_gadget_again(&ref)))
-        return status;
-    fld_table_height(g);
-    mcf_place(g);
-    mcf_update_hscroll(g);
-    mcf_update_vscroll(g);
-    if (shown)
-        fk_gadget_display(g);
+    mcf_refit(ref, shown);
     return status;
 }
 
@@ -761,15 +771,7 @@ int mcf_insert_col(Gadget *g, int index, int chars, int mode, int type)
         if (!(g = fk_gadget_again(&ref)))
             return status;
     }
-    mcf_layout(g);
-    if (!(g = fk_gadget_again(&ref)))
-        return status;
-    fld_table_height(g);
-    mcf_place(g);
-    mcf_update_hscroll(g);
-    mcf_update_vscroll(g);
-    if (shown)
-        fk_gadget_display(g);
+    mcf_refit(ref, shown);
     return status;
 }
 

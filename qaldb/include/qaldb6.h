@@ -101,8 +101,10 @@ extern "C" {
  * statement now could change what another process sees: sqld becomes 0 when
  * it cannot before a later statement (a query that only reads, or an INSERT,
  * UPDATE or DELETE inside an open transaction, which only a later COMMIT
- * lets out and which the end of the process rolls back), 1 when it can or
- * when the interface cannot tell. sqlvar is not used. A caller may then
+ * lets out and which the end of the process rolls back; on a server only
+ * the latter, and what the server never rolls back, such as sequence
+ * numbers, is not counted), 1 when it can or when the interface cannot
+ * tell. sqlvar is not used. A caller may then
  * hold back its own report of the statement until a statement that can. */
 #define QALX_DESCRIBE_INPUT  0
 #define QALX_DESCRIBE_OUTPUT 1

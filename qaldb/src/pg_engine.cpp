@@ -246,7 +246,10 @@ PGconn *connect_to(const Address &a)
 }
 
 // Waits for the server on the connection's socket until libpq has a whole
-// result; a connection that breaks ends the wait with its error.
+// result; a connection that breaks ends the wait with its error. The wait
+// has no time-out: nothing is done on waking without input, and a wait
+// with one arms a timer every round trip, which costs the most on a
+// virtual machine.
 bool wait_for_result(PGconn *conn)
 {
     for (;;) {
@@ -266,8 +269,7 @@ bool wait_for_result(PGconn *conn)
         FD_SET(sock, &readable);
         if (f == 1)
             FD_SET(sock, &writable);
-        timeval second{1, 0};
-        int rc = select(0, &readable, &writable, nullptr, &second);
+        int rc = select(0, &readable, &writable, nullptr, nullptr);
         if (rc == SOCKET_ERROR)
             return false;
         if (rc > 0 && FD_ISSET(sock, &readable) && !PQconsumeInput(conn))
@@ -276,7 +278,7 @@ bool wait_for_result(PGconn *conn)
         pollfd p{PQsocket(conn), static_cast<short>(POLLIN | (f == 1 ? POLLOUT : 0)), 0};
         if (p.fd < 0)
             return false;
-        int rc = poll(&p, 1, 1000);
+        int rc = poll(&p, 1, -1);
         if (rc < 0 && errno != EINTR)
             return false;
         if (rc > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) && !PQconsumeInput(conn))
@@ -1042,6 +1044,12 @@ bool pg_in_transaction(const PgConnection &c)
 {
     PGTransactionStatusType t = PQtransactionStatus(c.conn);
     return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || t == PQTRANS_ACTIVE;
+}
+
+bool pg_in_open_transaction(PgConnection &c)
+{
+    std::lock_guard<std::mutex> g(c.mx);
+    return PQtransactionStatus(c.conn) == PQTRANS_INTRANS;
 }
 
 std::string pg_describe_connection(const PgConnection &c)

@@ -32,6 +32,8 @@ void pg_create_schema(const std::string &locator);
 // A connection to the schema of a locator, its search path set to it.
 std::shared_ptr<PgConnection> pg_open(const std::string &locator);
 bool pg_in_transaction(const PgConnection &c);
+// In a transaction that has not failed, read under the connection's lock.
+bool pg_in_open_transaction(PgConnection &c);
 std::string pg_describe_connection(const PgConnection &c);
 
 // Statements on a server schema (s.conn->pg is set).

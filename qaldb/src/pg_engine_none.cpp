@@ -26,6 +26,7 @@ bool pg_is_locator(const std::string &file) { return file.compare(0, 8, "pgsql:/
 void pg_create_schema(const std::string &locator) { not_built("server schema " + locator); }
 std::shared_ptr<PgConnection> pg_open(const std::string &locator) { not_built("server schema " + locator); }
 bool pg_in_transaction(const PgConnection &) { return false; }
+bool pg_in_open_transaction(PgConnection &) { return false; }
 std::string pg_describe_connection(const PgConnection &) { return std::string(); }
 void pg_prepare(Statement &) { not_built("a server schema"); }
 Outcome pg_execute(Statement &, const sqlda *) { not_built("a server schema"); }

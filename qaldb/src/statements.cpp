@@ -958,11 +958,16 @@ void fill_descriptor(const std::vector<Column> &cols, sqlda *d)
 // Whether executing the statement now leaves nothing that another process
 // can see before a later statement: a query that only reads, or a change
 // inside an open transaction. Asynchronous work still running could end
-// that transaction meanwhile, and a server runs what it is sent (a query
-// may call a function that writes), so those count as reaching out.
+// that transaction meanwhile, so it counts as reaching out. On a server only
+// a change inside an open transaction stays: a query may call a function
+// that writes and commits at once, and what the server never rolls back
+// (sequence numbers, a trigger's work outside the database) a rolled-back
+// change leaves behind anyway, so it is not counted.
 bool stays_in_process(const Statement &s)
 {
-    if (s.schema_command || !s.stmt || !s.conn || s.conn->pg || !s.conn->db)
+    if (s.schema_command || !s.conn)
+        return false;
+    if (s.conn->pg ? !s.pg || !s.is_dml : !s.stmt || !s.conn->db)
         return false;
     {
         State &st = state();
@@ -971,6 +976,8 @@ bool stays_in_process(const Statement &s)
             if (slot.used && !slot.done)
                 return false;
     }
+    if (s.conn->pg)
+        return pg_in_open_transaction(*s.conn->pg);
     if (s.is_dml)
         return sqlite3_get_autocommit(s.conn->db) == 0;
     // BEGIN, COMMIT and PRAGMA count as reading for the engine.

@@ -297,6 +297,62 @@ TEST_F(PgTest, TransactionsSpanTheSchemasStatements)
     EXPECT_EQ(value("select sum(n) from t"), "2");
 }
 
+// Only a change inside an open transaction stays in the process on a
+// server: a query may call a function that writes and commits at once, and
+// a failed transaction, autocommit or asynchronous work still running count
+// as reaching out.
+TEST_F(PgTest, ReachHoldsOnlyChangesInsideAnOpenTransaction)
+{
+    start();
+    exec("create table t(n integer)");
+    auto clear = [](short &id) { EXPECT_EQ(QALXint_clear(&id, nullptr, QALX_MODE_SYNC), 0) << last_error_text(); };
+    struct Case {
+        const char *before; // run first, or null
+        const char *text;
+        short reach;
+    };
+    const Case cases[] = {
+        {nullptr, "insert into t values (1)", 1}, // committed at once
+        {nullptr, "select n from t", 1},
+        {"begin", "insert into t values (2)", 0},
+        {nullptr, "update t set n = 3 where n = 2", 0},
+        {nullptr, "delete from t where n = 3", 0},
+        {nullptr, "insert into t values (4) returning n", 0},
+        {nullptr, "select n from t", 1},
+        {nullptr, "create table u(a integer)", 1},
+        {nullptr, "commit", 1},
+        {"commit", "update t set n = 5", 1},
+        {"begin", "insert into t values (6)", 0},
+        {"select 1/0", "insert into t values (7)", 1}, // the transaction has failed
+        {"rollback", "delete from t", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.before)
+            run(c.before);
+        short id = prepare(c.text);
+        sqlda d{0, 7, nullptr};
+        ASSERT_EQ(QALXint_describe(id, &d, QALX_DESCRIBE_REACH), 0) << last_error_text();
+        EXPECT_EQ(d.sqld, c.reach);
+        clear(id);
+    }
+    // Asynchronous work running on the schema could end the transaction.
+    exec("begin");
+    short id = prepare("insert into t values (8)");
+    int a = -1;
+    short sleeper = -1;
+    ASSERT_SQL_OK(QALXint_execute_immediate(&sleeper, &a, "select pg_sleep(0.2)", nullptr, QALX_MODE_ASYNC, 0, 0));
+    sqlda d{0, 7, nullptr};
+    ASSERT_EQ(QALXint_describe(id, &d, QALX_DESCRIBE_REACH), 0) << last_error_text();
+    EXPECT_EQ(d.sqld, 1);
+    EXPECT_EQ(wait_for(a), 0) << last_error_text();
+    ASSERT_EQ(QALXint_clear_async(&a), 0);
+    ASSERT_EQ(QALXint_describe(id, &d, QALX_DESCRIBE_REACH), 0) << last_error_text();
+    EXPECT_EQ(d.sqld, 0);
+    clear(id);
+    exec("rollback");
+}
+
 // A server that is down, a wrong password, a wrong user: an interface error
 // with the server's reason at start client, promptly, and no password in it.
 TEST_F(PgTest, ConnectionFailuresAreInterfaceErrors)

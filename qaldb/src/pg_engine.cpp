@@ -1067,27 +1067,32 @@ namespace {
 // and definitions. Without parameters they have nothing to describe.
 bool returns_no_rows(const std::string &word)
 {
-    static const char *const words[] = {"begin", "start",  "commit",   "end",   "rollback", "abort",
+    static const std::string words[] = {"begin", "start",  "commit",   "end",   "rollback", "abort",
                                         "savepoint", "release", "create", "drop", "alter", "truncate",
                                         "grant", "revoke", "comment", "lock"};
-    for (const char *w : words)
+    for (const std::string &w : words)
         if (word == w)
             return true;
     return false;
 }
-// Whether the text holds `word` (lower case) as a word, in any case.
+// Whether the text holds `word` (lower case) as a word, in any case. Word
+// characters are the ASCII ones whatever the locale, as for the server's
+// own keywords; this runs over every statement.
 bool has_word(const std::string &text, const char *word)
 {
-    std::size_t n = std::strlen(word);
+    auto word_char = [](unsigned char c) {
+        return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
+    };
+    const std::size_t n = std::strlen(word);
+    const char *t = text.data();
     for (std::size_t i = 0; i + n <= text.size(); ++i) {
-        if ((i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_')) ||
-            std::tolower(static_cast<unsigned char>(text[i])) != word[0])
+        if ((static_cast<unsigned char>(t[i]) | 0x20) != static_cast<unsigned char>(word[0]) ||
+            (i > 0 && word_char(static_cast<unsigned char>(t[i - 1]))))
             continue;
         std::size_t j = 1;
-        while (j < n && std::tolower(static_cast<unsigned char>(text[i + j])) == word[j])
+        while (j < n && (static_cast<unsigned char>(t[i + j]) | 0x20) == static_cast<unsigned char>(word[j]))
             ++j;
-        if (j == n && (i + n == text.size() || !(std::isalnum(static_cast<unsigned char>(text[i + n])) ||
-                                                  text[i + n] == '_')))
+        if (j == n && (i + n == text.size() || !word_char(static_cast<unsigned char>(t[i + n]))))
             return true;
     }
     return false;

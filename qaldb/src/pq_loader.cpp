@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -76,6 +77,9 @@ struct Routines {
 
 Routines g_pq;
 std::once_flag g_pq_once;
+// Set once the routines are all there: a call then costs one load, where
+// std::call_once sets thread-local state on every call.
+std::atomic<bool> g_pq_ready{false};
 std::string g_pq_failure; // empty when every routine was found
 
 void load_pq()
@@ -101,9 +105,12 @@ void load_pq()
 // routine is ever reached (they all need a connection or a result).
 const Routines &pq()
 {
-    std::call_once(g_pq_once, load_pq);
-    if (!g_pq_failure.empty())
-        qaldb::fail(QALX_E_NOT_SUPPORTED, "the PostgreSQL client library cannot be loaded: " + g_pq_failure);
+    if (!g_pq_ready.load(std::memory_order_acquire)) {
+        std::call_once(g_pq_once, load_pq);
+        if (!g_pq_failure.empty())
+            qaldb::fail(QALX_E_NOT_SUPPORTED, "the PostgreSQL client library cannot be loaded: " + g_pq_failure);
+        g_pq_ready.store(true, std::memory_order_release);
+    }
     return g_pq;
 }
 

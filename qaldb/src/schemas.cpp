@@ -532,18 +532,25 @@ bool usable_user_name(const std::string &u)
 // set, else the login name; empty when neither is usable.
 std::string current_user()
 {
-    std::string u;
-    {
-        std::lock_guard<std::mutex> g(state().mx);
-        const QALXclient_location &c = state().client;
-        u = trim(std::string(c.user, strnlen(c.user, sizeof c.user)));
+    // Asked at every use of a schema with grants: the answer is kept with
+    // the location's user field it came from (under the state lock), and
+    // the login name of a process does not change while it runs.
+    static char seen[sizeof(QALXclient_location{}.user)];
+    static std::string answer;
+    static bool known = false;
+    std::lock_guard<std::mutex> g(state().mx);
+    const QALXclient_location &c = state().client;
+    if (!known || std::memcmp(seen, c.user, sizeof seen) != 0) {
+        std::memcpy(seen, c.user, sizeof seen);
+        std::string u = trim(std::string(c.user, strnlen(c.user, sizeof c.user)));
+        if (u.empty()) {
+            static const std::string login = trim(qalos::login_name());
+            u = login;
+        }
+        answer = usable_user_name(u) ? u : std::string();
+        known = true;
     }
-    if (u.empty()) {
-        // The login name of a process does not change while it runs.
-        static const std::string login = trim(qalos::login_name());
-        u = login;
-    }
-    return usable_user_name(u) ? u : std::string();
+    return answer;
 }
 
 std::size_t grant_count(const SchemaFile &f, const std::string &schema)
@@ -735,11 +742,15 @@ bool may_be_schema_statement(const char *p)
     while (*p && !std::isspace(static_cast<unsigned char>(*p)))
         ++p;
     std::size_t n = static_cast<std::size_t>(p - start);
-    for (const char *word : {"create", "drop", "set", "default", "grant", "revoke"}) {
-        if (std::strlen(word) != n)
+    static const struct {
+        const char *text;
+        std::size_t size;
+    } words[] = {{"create", 6}, {"drop", 4}, {"set", 3}, {"default", 7}, {"grant", 5}, {"revoke", 6}};
+    for (const auto &word : words) {
+        if (word.size != n)
             continue;
         std::size_t i = 0;
-        while (i < n && (start[i] >= 'A' && start[i] <= 'Z' ? start[i] - 'A' + 'a' : start[i]) == word[i])
+        while (i < n && (start[i] >= 'A' && start[i] <= 'Z' ? start[i] - 'A' + 'a' : start[i]) == word.text[i])
             ++i;
         if (i == n)
             return true;

@@ -1020,7 +1020,10 @@ std::shared_ptr<Statement> find_statement(short id)
     return statement_at(st, id);
 }
 
-Outcome capture(const std::function<Outcome()> &body, const std::string &statement, const std::string &schema)
+namespace {
+// The outcome of one operation, its errors caught. A template, so that a
+// call run at once calls its operation directly (no std::function to make).
+template <class F> Outcome capture_call(F &body, const std::string &statement, const std::string &schema)
 {
     Outcome o;
     try {
@@ -1042,6 +1045,12 @@ Outcome capture(const std::function<Outcome()> &body, const std::string &stateme
     if (o.sqlcode < 0)
         debug_line(DBG_SQL, "qaldb6: failed 0x%08x %s\n", static_cast<unsigned>(o.sqlcode), o.error.text.c_str());
     return o;
+}
+} // namespace
+
+Outcome capture(const std::function<Outcome()> &body, const std::string &statement, const std::string &schema)
+{
+    return capture_call(body, statement, schema);
 }
 
 Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool)
@@ -1197,12 +1206,12 @@ namespace {
 // Asynchronously the operation starts on a worker and *async_id receives
 // its id; otherwise it runs now, under the turn, and its outcome becomes
 // the call's.
-void run_in_turn(const std::shared_ptr<Statement> &s, int mode, int *async_id, const char *name,
-                 std::function<Outcome()> operation)
+template <class Op>
+void run_in_turn(const std::shared_ptr<Statement> &s, int mode, int *async_id, const char *name, Op &&operation)
 {
     unsigned ticket = s->lock.take();
     if (mode == QALX_MODE_ASYNC) {
-        *async_id = start_async(s, ticket, name, std::move(operation));
+        *async_id = start_async(s, ticket, name, std::function<Outcome()>(std::forward<Op>(operation)));
         Outcome started; // the work's own outcome stays in its slot
         started.schema = s->schema;
         set_outcome(started);
@@ -1211,7 +1220,7 @@ void run_in_turn(const std::shared_ptr<Statement> &s, int mode, int *async_id, c
     Outcome o;
     {
         Turn turn(s->lock, ticket);
-        o = capture(operation, s->text, s->schema);
+        o = capture_call(operation, s->text, s->schema);
     }
     set_outcome(o);
 }

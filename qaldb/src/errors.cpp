@@ -213,6 +213,11 @@ std::string current_stmt_schema()
 
 void set_sqlcode_only(int sqlcode)
 {
+    if (sqlcode >= 0) {
+        static const std::string no_schema;
+        set_success(sqlcode, 0, false, no_schema);
+        return;
+    }
     Outcome o;
     o.sqlcode = sqlcode;
     set_outcome(o);

@@ -281,6 +281,20 @@ template <class F> int entry_guard(F &&body, const std::string &statement)
         return guard_unknown();
     }
 }
+
+// The same for the statement that the body finds (null until then): its
+// text is read when an error is reported, so it is not copied every call.
+template <class F> int entry_guard(F &&body, const std::shared_ptr<Statement> &statement)
+{
+    try {
+        body();
+        return current_sqlcode();
+    } catch (const Error &e) {
+        return guard_error(e, statement && !statement->text.empty() ? statement->text.c_str() : nullptr);
+    } catch (...) {
+        return guard_unknown();
+    }
+}
 } // namespace qaldb
 
 #endif

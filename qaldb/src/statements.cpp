@@ -876,10 +876,11 @@ void check_mode(int mode, const int *async_id)
 }
 
 // Prepares a statement (text of one statement) on the default schema.
-std::shared_ptr<Statement> make_statement(const std::string &text)
+std::shared_ptr<Statement> make_statement(const char *statement_text)
 {
     auto s = std::make_shared<Statement>();
-    s->text = text;
+    s->text = statement_text;
+    const std::string &text = s->text;
     if (is_schema_statement(text.c_str())) {
         s->schema_command = parse_schema_statement(text);
         return s;
@@ -1021,23 +1022,30 @@ std::shared_ptr<Statement> find_statement(short id)
 }
 
 namespace {
-// The outcome of one operation, its errors caught. A template, so that a
-// call run at once calls its operation directly (no std::function to make).
-template <class F> Outcome capture_call(F &body, const std::string &statement, const std::string &schema)
+// The outcome of one operation, its errors caught. Templates, so that a
+// call run at once calls its operation directly (no std::function to
+// make), and the outcome is built in place, never moved.
+template <class F> Outcome caught(F &body)
 {
-    Outcome o;
     try {
-        o = body();
+        return body();
     } catch (const Error &e) {
-        o = Outcome();
+        Outcome o;
         o.sqlcode = e.code;
         o.error = e;
         o.schema = e.stmt_schema;
+        return o;
     } catch (...) {
-        o = Outcome();
+        Outcome o;
         o.sqlcode = QALX_E_NO_MEMORY;
         o.error = Error{QALX_E_NO_MEMORY, code_message(QALX_E_NO_MEMORY, std::string())};
+        return o;
     }
+}
+
+template <class F> Outcome capture_call(F &body, const std::string &statement, const std::string &schema)
+{
+    Outcome o = caught(body);
     if (o.schema.empty())
         o.schema = schema;
     if (o.sqlcode < 0 && o.statement.empty())
@@ -1055,15 +1063,15 @@ Outcome capture(const std::function<Outcome()> &body, const std::string &stateme
 
 Outcome op_execute(const std::shared_ptr<Statement> &s, const sqlda *input, bool)
 {
-    Outcome o;
     require_live(*s);
     debug_line(DBG_SQL, "qaldb6: execute %d: %s\n", s->id, s->text.c_str());
     if (s->schema_command) {
         run_schema_command(*s->schema_command);
-        return o;
+        return Outcome();
     }
     if (s->pg)
         return pg_execute(*s, input);
+    Outcome o;
     sqlite3_reset(s->stmt);
     sqlite3_clear_bindings(s->stmt);
     s->cursor_open = s->row_pending = s->at_end = false;
@@ -1217,11 +1225,11 @@ void run_in_turn(const std::shared_ptr<Statement> &s, int mode, int *async_id, c
         set_outcome(started);
         return;
     }
-    Outcome o;
-    {
+    auto in_turn = [&] {
         Turn turn(s->lock, ticket);
-        o = capture_call(operation, s->text, s->schema);
-    }
+        return capture_call(operation, s->text, s->schema);
+    };
+    Outcome o = in_turn();
     set_outcome(o);
 }
 
@@ -1283,14 +1291,14 @@ int QALXAPI QALXint_describe(short stmt_id, sqlda *descriptor, int which)
 int QALXAPI QALXint_execute(short *stmt_id, int *async_id, sqlda *input, int mode, int option, int reserved)
 {
     (void)reserved;
-    std::string text;
+    std::shared_ptr<Statement> held; // its text goes with an error
     return entry_guard([&] {
         require_initialized();
         if (stmt_id == nullptr)
             fail(QALX_E_BAD_ARGUMENT, "no statement id");
         check_mode(mode, async_id);
-        std::shared_ptr<Statement> s = find_statement(*stmt_id);
-        text = s->text;
+        held = find_statement(*stmt_id);
+        const std::shared_ptr<Statement> &s = held;
         // The user or the grants may have changed since the prepare. Checked
         // here, not on a worker, so that the schema file is read only by the
         // caller's thread. Only the first execute of a statement run as soon
@@ -1304,7 +1312,7 @@ int QALXAPI QALXint_execute(short *stmt_id, int *async_id, sqlda *input, int mod
         // caller keeps them unchanged until the statement completes.
         bool keep_input = mode == QALX_MODE_ASYNC;
         run_in_turn(s, mode, async_id, "execute", [s, input, keep_input] { return op_execute(s, input, keep_input); });
-    }, text);
+    }, held);
 }
 
 // Executes a text at once: all of its statements in turn, without
@@ -1389,14 +1397,14 @@ int QALXAPI QALXint_fetch(short stmt_id, int *async_id, sqlda *output, int orien
             set_success(code, 0, truncated, s->schema);
         return code;
     }
-    std::string text;
+    std::shared_ptr<Statement> held; // its text goes with an error
     return entry_guard([&] {
         require_initialized();
         check_mode(mode, async_id);
-        std::shared_ptr<Statement> s = find_statement(stmt_id);
-        text = s->text;
+        held = find_statement(stmt_id);
+        const std::shared_ptr<Statement> &s = held;
         run_in_turn(s, mode, async_id, "fetch", [s, output] { return op_fetch(s, output); });
-    }, text);
+    }, held);
 }
 
 // Closes the cursor of a statement (the statement stays prepared).

@@ -1122,33 +1122,12 @@ PGresult *prepare_and_describe(PgConnection &c, const std::string &name, const s
 
 } // namespace
 
-void pg_prepare(Statement &s)
+namespace {
+// A statement that the server describes at its prepare. Kept apart from
+// pg_prepare's plain change, so that the code run for every statement of a
+// script stays short (it is fetched afresh after each wait for the server).
+[[gnu::noinline]] void prepare_on_server(Statement &s, std::shared_ptr<PgStatement> p, const std::string &word)
 {
-    auto p = std::make_shared<PgStatement>();
-    p->c = s.conn->pg;
-    if (s.text.find('?') != std::string::npos) {
-        p->server_text = server_markers(s.text);
-        if (p->server_text == s.text)
-            p->server_text.clear();
-    }
-    bool marked = !p->server_text.empty();
-    std::string word = first_word(s.text);
-    s.is_dml = word == "insert" || word == "update" || word == "delete" || word == "merge";
-    // A change without parameters or rows (the plain INSERT of a script),
-    // and a transaction or definition statement without parameters, has
-    // nothing to describe: it goes to the server once, at execute, in one
-    // round trip, as psql sends it. The server then finds its errors at
-    // execute rather than here.
-    bool no_rows = (s.is_dml && !has_word(s.text, "returning")) || returns_no_rows(word);
-    if (no_rows && !marked && s.text.find('$') == std::string::npos) {
-        p->deferred = true;
-        // Without a ';' the text cannot hold a second statement, so one
-        // Query message may carry it; the extended protocol takes one
-        // statement only, as a prepare does.
-        p->simple = s.text.find(';') == std::string::npos;
-        s.pg = p;
-        return;
-    }
     bool query_word = word == "select" || word == "values" || word == "with" || word == "table";
     std::lock_guard<std::mutex> g(p->c->mx);
     unsigned n = p->c->next_name++;
@@ -1181,6 +1160,38 @@ void pg_prepare(Statement &s)
         p->name = name;
     }
     s.pg = p;
+}
+
+} // namespace
+
+void pg_prepare(Statement &s)
+{
+    auto p = std::make_shared<PgStatement>();
+    p->c = s.conn->pg;
+    if (s.text.find('?') != std::string::npos) {
+        p->server_text = server_markers(s.text);
+        if (p->server_text == s.text)
+            p->server_text.clear();
+    }
+    bool marked = !p->server_text.empty();
+    std::string word = first_word(s.text);
+    s.is_dml = word == "insert" || word == "update" || word == "delete" || word == "merge";
+    // A change without parameters or rows (the plain INSERT of a script),
+    // and a transaction or definition statement without parameters, has
+    // nothing to describe: it goes to the server once, at execute, in one
+    // round trip, as psql sends it. The server then finds its errors at
+    // execute rather than here.
+    bool no_rows = (s.is_dml && !has_word(s.text, "returning")) || returns_no_rows(word);
+    if (no_rows && !marked && s.text.find('$') == std::string::npos) {
+        p->deferred = true;
+        // Without a ';' the text cannot hold a second statement, so one
+        // Query message may carry it; the extended protocol takes one
+        // statement only, as a prepare does.
+        p->simple = s.text.find(';') == std::string::npos;
+        s.pg = p;
+        return;
+    }
+    prepare_on_server(s, std::move(p), word);
 }
 
 namespace {
@@ -1222,6 +1233,31 @@ void next_batch(PgStatement &p)
 
 } // namespace
 
+namespace {
+// The declaration and the first batch in one round trip: an error of either
+// is the execute's. The connection's lock is held. Apart from pg_execute, as
+// prepare_on_server is from pg_prepare.
+[[gnu::noinline]] void open_cursor(Statement &s, PgStatement &p, const std::string &text, const Params &params)
+{
+    std::string head = "DECLARE " + p.cursor + " NO SCROLL CURSOR WITH HOLD FOR ";
+    std::string declare = head + text;
+    Request q[2];
+    q[0].text = declare.c_str();
+    q[0].count = static_cast<int>(params.values.size());
+    q[0].types = p.param_types.data();
+    q[0].values = params.values.data();
+    q[0].offset = static_cast<int>(head.size());
+    q[1].text = p.fetch.c_str();
+    exchange(*p.c, q, 2);
+    Result declared(q[0].result);
+    p.cursor_open = true;
+    p.rows = q[1].result;
+    took_batch(p);
+    s.cursor_open = true;
+    s.at_end = PQntuples(p.rows) == 0 && p.last_batch;
+}
+} // namespace
+
 Outcome pg_execute(Statement &s, const sqlda *input)
 {
     Outcome o;
@@ -1235,24 +1271,7 @@ Outcome pg_execute(Statement &s, const sqlda *input)
     int n = static_cast<int>(params.values.size());
     const std::string &text = server_text_of(s, p);
     if (p.query) {
-        // The declaration and the first batch in one round trip: an error
-        // of either is this execute's.
-        std::string head = "DECLARE " + p.cursor + " NO SCROLL CURSOR WITH HOLD FOR ";
-        std::string declare = head + text;
-        Request q[2];
-        q[0].text = declare.c_str();
-        q[0].count = n;
-        q[0].types = p.param_types.data();
-        q[0].values = params.values.data();
-        q[0].offset = static_cast<int>(head.size());
-        q[1].text = p.fetch.c_str();
-        exchange(*p.c, q, 2);
-        Result declared(q[0].result);
-        p.cursor_open = true;
-        p.rows = q[1].result;
-        took_batch(p);
-        s.cursor_open = true;
-        s.at_end = PQntuples(p.rows) == 0 && p.last_batch;
+        open_cursor(s, p, text, params);
         return o;
     }
     Request q;
@@ -1318,10 +1337,10 @@ void pg_close(Statement &s)
 
 void pg_clear(Statement &s)
 {
-    std::shared_ptr<PgStatement> p = s.pg;
+    std::shared_ptr<PgStatement> p = std::move(s.pg);
     s.pg.reset();
-    if (!p)
-        return;
+    if (!p || (!p->rows && !p->cursor_open && p->name.empty()))
+        return; // nothing held here or on the server (a change sent whole)
     std::lock_guard<std::mutex> g(p->c->mx);
     drop_rows(*p);
     retire_cursor(*p, false);

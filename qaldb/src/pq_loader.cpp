@@ -18,33 +18,37 @@
 
 namespace {
 
-// QALX_PQ(result, name, (parameters), (arguments))
+// QALX_PQ(result, name, (parameters), (arguments)). Those of every
+// statement come first: their passing-on routines then lie side by side.
 #define QALX_PQ_ROUTINES \
-QALX_PQ(PGconn *, PQconnectdbParams, (const char *const *keywords, const char *const *values, int expand_dbname), \
-        (keywords, values, expand_dbname)) \
+QALX_PQ(int, PQsendQuery, (PGconn *conn, const char *query), (conn, query)) \
+QALX_PQ(int, PQflush, (PGconn *conn), (conn)) \
+QALX_PQ(int, PQisBusy, (PGconn *conn), (conn)) \
+QALX_PQ(int, PQsocket, (const PGconn *conn), (conn)) \
+QALX_PQ(int, PQconsumeInput, (PGconn *conn), (conn)) \
+QALX_PQ(PGresult *, PQgetResult, (PGconn *conn), (conn)) \
+QALX_PQ(ExecStatusType, PQresultStatus, (const PGresult *res), (res)) \
+QALX_PQ(char *, PQcmdTuples, (PGresult *res), (res)) \
 QALX_PQ(void, PQclear, (PGresult *res), (res)) \
 QALX_PQ(ConnStatusType, PQstatus, (const PGconn *conn), (conn)) \
-QALX_PQ(int, PQsendQuery, (PGconn *conn, const char *query), (conn, query)) \
+QALX_PQ(PGTransactionStatusType, PQtransactionStatus, (const PGconn *conn), (conn)) \
+QALX_PQ(PGconn *, PQconnectdbParams, (const char *const *keywords, const char *const *values, int expand_dbname), \
+        (keywords, values, expand_dbname)) \
 QALX_PQ(int, PQntuples, (const PGresult *res), (res)) \
-QALX_PQ(int, PQsocket, (const PGconn *conn), (conn)) \
 QALX_PQ(char *, PQresultErrorField, (const PGresult *res, int fieldcode), (res, fieldcode)) \
 QALX_PQ(Oid, PQftype, (const PGresult *res, int field_num), (res, field_num)) \
 QALX_PQ(void, PQfinish, (PGconn *conn), (conn)) \
 QALX_PQ(int, PQsendQueryParams, (PGconn *conn, const char *command, int nParams, const Oid *paramTypes, \
         const char *const *paramValues, const int *paramLengths, const int *paramFormats, int resultFormat), \
         (conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat)) \
-QALX_PQ(ExecStatusType, PQresultStatus, (const PGresult *res), (res)) \
 QALX_PQ(char *, PQport, (const PGconn *conn), (conn)) \
 QALX_PQ(Oid, PQparamtype, (const PGresult *res, int param_num), (res, param_num)) \
 QALX_PQ(char *, PQhost, (const PGconn *conn), (conn)) \
 QALX_PQ(char *, PQgetvalue, (const PGresult *res, int tup_num, int field_num), (res, tup_num, field_num)) \
 QALX_PQ(int, PQgetisnull, (const PGresult *res, int tup_num, int field_num), (res, tup_num, field_num)) \
-QALX_PQ(PGresult *, PQgetResult, (PGconn *conn), (conn)) \
 QALX_PQ(char *, PQerrorMessage, (const PGconn *conn), (conn)) \
 QALX_PQ(char *, PQdb, (const PGconn *conn), (conn)) \
-QALX_PQ(int, PQconsumeInput, (PGconn *conn), (conn)) \
 QALX_PQ(unsigned char *, PQunescapeBytea, (const unsigned char *strtext, size_t *retbuflen), (strtext, retbuflen)) \
-QALX_PQ(PGTransactionStatusType, PQtransactionStatus, (const PGconn *conn), (conn)) \
 QALX_PQ(PQnoticeProcessor, PQsetNoticeProcessor, (PGconn *conn, PQnoticeProcessor proc, void *arg), (conn, proc, arg)) \
 QALX_PQ(int, PQserverVersion, (const PGconn *conn), (conn)) \
 QALX_PQ(int, PQsendQueryPrepared, (PGconn *conn, const char *stmtName, int nParams, const char *const *paramValues, \
@@ -57,16 +61,13 @@ QALX_PQ(char *, PQresultErrorMessage, (const PGresult *res), (res)) \
 QALX_PQ(int, PQpipelineSync, (PGconn *conn), (conn)) \
 QALX_PQ(int, PQnparams, (const PGresult *res), (res)) \
 QALX_PQ(int, PQnfields, (const PGresult *res), (res)) \
-QALX_PQ(int, PQisBusy, (PGconn *conn), (conn)) \
 QALX_PQ(int, PQgetlength, (const PGresult *res, int tup_num, int field_num), (res, tup_num, field_num)) \
 QALX_PQ(Oid, PQftable, (const PGresult *res, int field_num), (res, field_num)) \
 QALX_PQ(void, PQfreemem, (void *ptr), (ptr)) \
 QALX_PQ(char *, PQfname, (const PGresult *res, int field_num), (res, field_num)) \
 QALX_PQ(int, PQfmod, (const PGresult *res, int field_num), (res, field_num)) \
-QALX_PQ(int, PQflush, (PGconn *conn), (conn)) \
 QALX_PQ(int, PQexitPipelineMode, (PGconn *conn), (conn)) \
 QALX_PQ(int, PQenterPipelineMode, (PGconn *conn), (conn)) \
-QALX_PQ(char *, PQcmdTuples, (PGresult *res), (res)) \
 QALX_PQ(char *, PQcmdStatus, (PGresult *res), (res))
 
 struct Routines {
@@ -102,16 +103,20 @@ void load_pq()
 
 // Every call reaches here first. A connection is the first call of all; when
 // the library cannot be had, it fails as an interface error and no other
-// routine is ever reached (they all need a connection or a result).
-const Routines &pq()
+// routine is ever reached (they all need a connection or a result). Out of
+// line, so that each passing-on routine stays a few bytes long.
+[[gnu::noinline]] const Routines &loaded_pq()
 {
-    if (!g_pq_ready.load(std::memory_order_acquire)) {
-        std::call_once(g_pq_once, load_pq);
-        if (!g_pq_failure.empty())
-            qaldb::fail(QALX_E_NOT_SUPPORTED, "the PostgreSQL client library cannot be loaded: " + g_pq_failure);
-        g_pq_ready.store(true, std::memory_order_release);
-    }
+    std::call_once(g_pq_once, load_pq);
+    if (!g_pq_failure.empty())
+        qaldb::fail(QALX_E_NOT_SUPPORTED, "the PostgreSQL client library cannot be loaded: " + g_pq_failure);
+    g_pq_ready.store(true, std::memory_order_release);
     return g_pq;
+}
+
+inline const Routines &pq()
+{
+    return g_pq_ready.load(std::memory_order_acquire) ? g_pq : loaded_pq();
 }
 
 } // namespace

@@ -697,12 +697,53 @@ std::shared_ptr<Connection> connection_for(const std::string &schema)
     return connection_in(schema_file_now(true).get(), schema);
 }
 
+namespace {
+// The last default connection found, for the next statement: the same
+// schema file (the same object, so the same default and grants) and the
+// same client user give the same answer. Guarded by the state lock; it is
+// let go with the connection, so that it keeps none open.
+struct DefaultAnswer {
+    std::shared_ptr<const SchemaFile> file;
+    char user[sizeof(QALXclient_location{}.user)] = {};
+    std::string schema;
+    std::shared_ptr<Connection> conn;
+};
+DefaultAnswer &g_default_answer = *new DefaultAnswer; // never destroyed, like the state
+} // namespace
+
 std::shared_ptr<Connection> default_connection(std::string &schema)
 {
     // One look at the schema file for the name and the grant.
     std::shared_ptr<const SchemaFile> f = schema_file_now(true);
+    State &st = state();
+    {
+        std::lock_guard<std::mutex> g(st.mx);
+        DefaultAnswer &d = g_default_answer;
+        if (d.conn && d.file == f && std::memcmp(d.user, st.client.user, sizeof d.user) == 0) {
+            schema = d.schema;
+            return d.conn;
+        }
+    }
     schema = f->default_name.empty() ? k_memory_schema : f->default_name;
-    return connection_in(same_name(schema, k_memory_schema) ? nullptr : f.get(), schema);
+    char user[sizeof(QALXclient_location{}.user)];
+    {
+        std::lock_guard<std::mutex> g(st.mx);
+        std::memcpy(user, st.client.user, sizeof user);
+    }
+    std::shared_ptr<Connection> c = connection_in(same_name(schema, k_memory_schema) ? nullptr : f.get(), schema);
+    std::lock_guard<std::mutex> g(st.mx);
+    if (std::memcmp(user, st.client.user, sizeof user) != 0)
+        return c; // the user changed meanwhile: the grant may be another's
+    for (const auto &open : st.connections)
+        if (open == c) { // not let go meanwhile
+            DefaultAnswer &d = g_default_answer;
+            d.file = f;
+            std::memcpy(d.user, user, sizeof d.user);
+            d.schema = schema;
+            d.conn = c;
+            break;
+        }
+    return c;
 }
 
 void close_all_connections()
@@ -710,6 +751,7 @@ void close_all_connections()
     State &st = state();
     std::lock_guard<std::mutex> g(st.mx);
     st.connections.clear();
+    g_default_answer = DefaultAnswer();
 }
 
 std::vector<std::shared_ptr<Connection>> open_connections()
@@ -725,6 +767,8 @@ static void forget_connection(const std::string &schema)
     std::lock_guard<std::mutex> g(st.mx);
     for (auto it = st.connections.begin(); it != st.connections.end(); ++it)
         if (same_name((*it)->schema, schema)) {
+            if (g_default_answer.conn == *it)
+                g_default_answer = DefaultAnswer();
             st.connections.erase(it);
             return;
         }

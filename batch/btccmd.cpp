@@ -224,6 +224,9 @@ void QALutl_command()
 
     for (int r = command_index.first[ascii_lower(QALbtc_cmd[0])]; r >= 0; r = command_index.next[r]) {
         const CommandRow *row = &command_table[r];
+        // A second letter that differs decides as the comparison would.
+        if (row->command[1] != '\0' && row->command[1] != ascii_lower(QALbtc_cmd[1]))
+            continue;
         if (!QALuco_command_matches(row->command, QALbtc_cmd, ncmp_ic))
             continue;
         if (row->handler == nullptr)

@@ -13,21 +13,25 @@ bool is_blank_char(char c)
 // White space, as is_blank_char and the interface's QALXcom_isspace see it.
 constexpr char blanks[] = " \t\n\v\f\r";
 
-// What the one-pass clean-up needs to know of a character.
+// What the one-pass clean-up needs to know of a character, outside a
+// single-quoted string ([0]) and inside one ([1]), where only its end and
+// the end of the text count.
 enum CharKind : unsigned char { K_TEXT, K_END, K_BLANK, K_QUOTE, K_DOUBLE_QUOTE, K_DASH };
 
 struct CharKinds {
-    CharKind kind[256];
+    CharKind kind[2][256];
 };
 constexpr CharKinds make_char_kinds()
 {
     CharKinds t = {};
-    t.kind[0] = K_END;
     for (const char *b = blanks; *b != '\0'; b++)
-        t.kind[(unsigned char)*b] = K_BLANK;
-    t.kind[(unsigned char)'\''] = K_QUOTE;
-    t.kind[(unsigned char)'"'] = K_DOUBLE_QUOTE;
-    t.kind[(unsigned char)'-'] = K_DASH;
+        t.kind[0][(unsigned char)*b] = K_BLANK;
+    t.kind[0][(unsigned char)'"'] = K_DOUBLE_QUOTE;
+    t.kind[0][(unsigned char)'-'] = K_DASH;
+    for (int quoted = 0; quoted < 2; quoted++) {
+        t.kind[quoted][0] = K_END;
+        t.kind[quoted][(unsigned char)'\''] = K_QUOTE;
+    }
     return t;
 }
 constexpr CharKinds char_kinds = make_char_kinds();
@@ -88,7 +92,7 @@ constexpr StartGroups make_start_groups()
 constexpr StartGroups start_groups = make_start_groups();
 
 // The interface's ASCII rules (QALXcom_isspace, _isupper, _tolower) as one
-// table: the key byte of a character, or 0 for white space to skip.
+// table: the key byte of a character, or 0 for white space (and the end).
 struct KeyBytes {
     unsigned char key[256];
 };
@@ -128,20 +132,21 @@ char *QALuco_clean_piece(char *text, std::size_t start, UcoCleanState *state, in
     const char *from = to;
     bool quoted = state->quoted != 0;
     bool comments = state->quote_seen == 0; // comments are still removed
+    const CharKind *kind = char_kinds.kind[quoted];
     *comment_open = 0;
     for (;;) {
         // Most characters stay as they are, and where nothing has been
         // taken out yet they need not even be copied.
         if (to == from) {
-            while (char_kinds.kind[(unsigned char)*from] == K_TEXT)
+            while (kind[(unsigned char)*from] == K_TEXT)
                 from++;
             to += from - to;
         } else {
-            while (char_kinds.kind[(unsigned char)*from] == K_TEXT)
+            while (kind[(unsigned char)*from] == K_TEXT)
                 *to++ = *from++;
         }
         char c = *from;
-        switch (char_kinds.kind[(unsigned char)c]) {
+        switch (kind[(unsigned char)c]) {
         case K_TEXT:
             break;
         case K_END:
@@ -150,19 +155,18 @@ char *QALuco_clean_piece(char *text, std::size_t start, UcoCleanState *state, in
             state->quote_seen = !comments;
             return to;
         case K_BLANK:
-            from++;
             // Outside a string a run of white space becomes one blank, and
             // none at the start. The last blank kept outside a string always
             // stands for such a run (a comment in between continues it).
-            if (quoted)
-                *to++ = c;
-            else if (to != text && to[-1] != ' ')
+            from++;
+            if (to != text && to[-1] != ' ')
                 *to++ = ' ';
             continue;
         case K_QUOTE:
             // A doubled quote inside a string flips the state twice, so the
             // string stays open, as it should.
             quoted = !quoted;
+            kind = char_kinds.kind[quoted];
             comments = false;
             break;
         case K_DOUBLE_QUOTE:
@@ -289,27 +293,52 @@ int QALuco_scan_ends(const UcoStmtScan *scan)
     return scan->length >= 2 && scan->last[0] == ';';
 }
 
+namespace {
+
+// The keyword test under the interface's ASCII rules: the start words of
+// the text's first letter are compared with the text itself, white space
+// skipped, with no key built first (the words are no longer than the key).
+int is_sql_start_ascii(const char *text)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+    while (*p != '\0' && key_bytes.key[*p] == 0)
+        p++;
+    int letter = key_bytes.key[*p] - 'a';
+    if (letter < 0 || letter >= start_word_letters)
+        return 0;
+    for (int row = start_groups.first[letter]; row < start_groups.first[letter + 1]; row++) {
+        const char *word = start_words[row].word;
+        const unsigned char *q = p;
+        int i = 0;
+        for (; word[i] != '\0'; i++, q++) {
+            while (*q != '\0' && key_bytes.key[*q] == 0)
+                q++;
+            // The end of the text (key 0) differs from every letter.
+            if (key_bytes.key[*q] != (unsigned char)word[i])
+                break;
+        }
+        if (word[i] == '\0')
+            return start_words[row].sql;
+    }
+    return 0;
+}
+
+} // namespace
+
 int QALuco_is_sql_start(const char *text, const UcoCharClass *cc)
 {
+    if (cc == nullptr)
+        return is_sql_start_ascii(text);
     constexpr int KEY_CHARS = longest_start_word();
     char key[KEY_CHARS + 1];
     int n = 0;
-    if (cc == nullptr) {
-        for (const char *p = text; *p != '\0' && n < KEY_CHARS; p++) {
-            // White space is stored too, but left behind by the next one.
-            unsigned char k = key_bytes.key[(unsigned char)*p];
-            key[n] = (char)k;
-            n += k != 0;
-        }
-    } else {
-        for (const char *p = text; *p != '\0' && n < KEY_CHARS; p++) {
-            int c = (unsigned char)*p;
-            if (cc->is_space(c))
-                continue;
-            if (cc->is_upper(c))
-                c = cc->to_lower(c);
-            key[n++] = (char)c;
-        }
+    for (const char *p = text; *p != '\0' && n < KEY_CHARS; p++) {
+        int c = (unsigned char)*p;
+        if (cc->is_space(c))
+            continue;
+        if (cc->is_upper(c))
+            c = cc->to_lower(c);
+        key[n++] = (char)c;
     }
     key[n] = '\0';
     if (n == 0)

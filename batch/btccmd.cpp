@@ -33,7 +33,7 @@ void exit_command(std::intptr_t)
 // The order matters: the first row that fits wins, so longer commands that
 // begin with a shorter one come first ("show schema file location").
 // The words are lower case, so their first letters need no folding.
-const CommandRow command_table[] = {
+constexpr CommandRow command_table[] = {
     {"prep", QALutl_prep, ARG_VALUE, 0, 1, "Prepare a statement", 0},
     {"as", QALutl_parm, ARG_LINE, 0, 1, "Assign a value to a parameter", 0},
     {"input", QALutl_show_input_parms, ARG_VALUE, 0, 1, "Show input parameter values", 0},
@@ -97,14 +97,66 @@ const CommandRow command_table[] = {
     {"LAST_ENTRY", nullptr, ARG_VALUE, 0, 99, "last entry of the commands", 0},
 };
 
+// Commands are compared folding ASCII letters only, as the interface's
+// QALXcom_strncmp_ic does; written here, because every statement read is
+// compared with the rows of its first letter.
+struct FoldTable {
+    unsigned char lower[256];
+};
+constexpr FoldTable make_fold_table()
+{
+    FoldTable t = {};
+    for (int c = 0; c < 256; c++)
+        t.lower[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return t;
+}
+constexpr FoldTable fold = make_fold_table();
+
+int ascii_lower(char c) { return fold.lower[(unsigned char)c]; }
+
 int ncmp_ic(const char *a, const char *b, int n)
 {
-    return QALXcom_strncmp_ic(a, b, n);
+    for (int i = 0; i < n; i++) {
+        int x = ascii_lower(a[i]), y = ascii_lower(b[i]);
+        if (x != y || x == 0)
+            return x - y;
+    }
+    return 0;
 }
 
-// The interface compares commands folding ASCII letters only, so a row
-// whose first letter differs so folded cannot match.
-int ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : (unsigned char)c; }
+// The rows before the terminator, chained by the first byte of their
+// command in table order: a row whose first letter differs from the
+// command's, so folded, cannot match, and the first row that fits still
+// wins.
+constexpr int command_rows()
+{
+    int n = 0;
+    while (command_table[n].help_class != 99)
+        n++;
+    return n;
+}
+struct CommandIndex {
+    int first[256];           // the first row of each byte, or -1
+    int next[command_rows()]; // the next row of the same byte, or -1
+};
+constexpr CommandIndex make_command_index()
+{
+    CommandIndex index = {};
+    for (int &row : index.first)
+        row = -1;
+    int last[256] = {};
+    for (int row = 0; row < command_rows(); row++) {
+        int byte = (unsigned char)command_table[row].command[0];
+        index.next[row] = -1;
+        if (index.first[byte] < 0)
+            index.first[byte] = row;
+        else
+            index.next[last[byte]] = row;
+        last[byte] = row;
+    }
+    return index;
+}
+constexpr CommandIndex command_index = make_command_index();
 
 void help_sink(void *, const char *text, std::size_t)
 {
@@ -170,9 +222,12 @@ void QALutl_command()
         return;
     }
 
-    int first = ascii_lower(QALbtc_cmd[0]);
-    for (const CommandRow *row = command_table; row->help_class != 99; row++) {
-        if (row->command[0] != first || !QALuco_command_matches(row->command, QALbtc_cmd, ncmp_ic))
+    for (int r = command_index.first[ascii_lower(QALbtc_cmd[0])]; r >= 0; r = command_index.next[r]) {
+        const CommandRow *row = &command_table[r];
+        // A second letter that differs decides as the comparison would.
+        if (row->command[1] != '\0' && row->command[1] != ascii_lower(QALbtc_cmd[1]))
+            continue;
+        if (!QALuco_command_matches(row->command, QALbtc_cmd, ncmp_ic))
             continue;
         if (row->handler == nullptr)
             break;

@@ -301,6 +301,8 @@ void QALdld_error_msg_box(int kind, const char *text)
     qalplat::error_box("QAL Error", message);
 }
 
+void *const *QALdld_bound_entries = nullptr;
+
 void *QALdld_entry_address(int row)
 {
     return row >= 1 && row <= QALDLD_ENTRY_COUNT ? g_entries[row] : nullptr;
@@ -357,6 +359,7 @@ int bind_interface()
         }
     }
     g_binding.done = 1;
+    QALdld_bound_entries = g_entries;
     trace("all %d entries bound", QALDLD_ENTRY_COUNT);
     return 0;
 }
@@ -377,6 +380,7 @@ void QALdld_reset_for_tests(const char *trace_directory)
     if (g_binding.module)
         qalplat::free_library(g_binding.module);
     g_binding = Binding{0, 0, nullptr};
+    QALdld_bound_entries = nullptr;
     for (int r = 1; r <= QALDLD_ENTRY_COUNT; ++r)
         g_entries[r] = nullptr;
     if (g_trace)

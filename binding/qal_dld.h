@@ -38,6 +38,11 @@
 // shown its message box.
 int QALdld_is_dload_done();
 
+// The entry addresses by row once the interface is bound, else null. The
+// stubs look here first: every call of the interface passes through one,
+// and a look costs less than the two calls of binding and lookup.
+extern void *const *QALdld_bound_entries;
+
 // Address and exported name of entry row 1..120; null for other rows (and
 // the address is null until bound).
 void *QALdld_entry_address(int row);

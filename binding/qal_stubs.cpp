@@ -110,6 +110,8 @@ static QALXsuperschema_error *QALdld_fail_QALXget_superschema_warning()
     extern "C" ret QALXAPI name params                                                                       \
     {                                                                                                        \
         typedef ret(QALXAPI * entry_fn) params;                                                              \
+        if (void *const *bound = QALdld_bound_entries)                                                       \
+            return reinterpret_cast<entry_fn>(bound[row]) args;                                              \
         if (QALdld_is_dload_done() == 0)                                                                     \
             return reinterpret_cast<entry_fn>(QALdld_entry_address(row)) args;                               \
         QALDLD_FAIL_##fail(name, ret, args)                                                                  \

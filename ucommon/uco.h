@@ -99,6 +99,9 @@ int QALuco_out(const char *format, ...);
 // A finished text of n bytes (no NUL in it) onto the output stream: a file
 // gets it in one write, standard output through the same conversion.
 void QALuco_write(const char *text, std::size_t n);
+// What QALuco_out("%s", text) writes, for a text of n bytes (no NUL in it),
+// without the formatting: the echo of every line read.
+void QALuco_out_text(const char *text, std::size_t n);
 // Straight to standard output with the same conversion.
 int QALuco_out_stdout(const char *format, ...);
 // printf onto any stream, converted when the stream is standard output.

@@ -38,6 +38,24 @@ char *QALuco_eat_comment(char *text);
 // place, dropping it at the start. Returns the terminating NUL.
 char *QALuco_eat_white(char *text);
 
+// The same clean-up in one pass over text that is read a line at a time:
+// text[0..start) is what the clean-up left of the lines before (start 0:
+// none), and text from start on is raw text that begins a line. Cleans it in
+// place, so that the whole is what the two routines above would make of the
+// whole raw text, and returns the terminating NUL. state carries what the
+// lines before leave open ({0, 0} at start 0); input_ended says no more
+// input follows, so that a comment without a newline ends there. When a
+// comment stays open because its line is not whole yet, *comment_open is 1
+// and state no longer describes the text: the rest of the line must be
+// cleaned with the whole text (QALuco_clean_state_of then gives the state).
+struct UcoCleanState {
+    int quoted;     // inside a single-quoted string
+    int quote_seen; // a quote has been passed: no comment is removed after it
+};
+char *QALuco_clean_piece(char *text, std::size_t start, UcoCleanState *state, int input_ended, int *comment_open);
+// The state that cleaned text leaves for the line after it.
+void QALuco_clean_state_of(const char *text, UcoCleanState *state);
+
 // Follows text through the same comment removal and compaction as the two
 // routines above would make of it whole, a piece at a time, keeping only
 // what decides the end of a statement. Start with {}.
@@ -62,6 +80,7 @@ struct UcoCharClass {
     int (*to_lower)(int);
 };
 // 1 when the text begins an SQL statement that may run over several lines.
+// A null cc stands for the interface's ASCII rules, read from a table.
 int QALuco_is_sql_start(const char *text, const UcoCharClass *cc);
 
 // Copies the next command of the statement, from *cursor, into command

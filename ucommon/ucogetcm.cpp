@@ -8,49 +8,54 @@
 
 namespace {
 
-// The interface's own ASCII rules (QALXcom_isspace, _isupper, _tolower),
-// written here: every statement read tests its first characters, and a call
-// through the binding for each one cost more than the rest of the test.
-int cc_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-int cc_upper(int c) { return c >= 'A' && c <= 'Z'; }
-int cc_lower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-const UcoCharClass interface_chars = {cc_space, cc_upper, cc_lower};
-
-#ifdef _WIN32
-void lock_stream(FILE *stream) { _lock_file(stream); }
-void unlock_stream(FILE *stream) { _unlock_file(stream); }
-int read_byte(FILE *stream) { return _getc_nolock(stream); }
-#else
-void lock_stream(FILE *stream) { flockfile(stream); }
-void unlock_stream(FILE *stream) { funlockfile(stream); }
-int read_byte(FILE *stream) { return getc_unlocked(stream); }
-#endif
-
-// fgets, also telling how many bytes it read: a NUL byte of the input is
-// stored like any other byte, so the length of the text is no guide. The
-// room is filled with newlines first; fgets stops after a newline, so the
-// bytes it read hold one at most, as their last, and its terminator is the
-// last NUL of the room. False at the end of input.
-bool read_piece(char *buffer, int size, FILE *stream, std::size_t *length)
+// fgets, also telling how many bytes it read and whether NUL bytes were
+// among them: a NUL byte of the input is stored like any other byte, so the
+// length of the text is no guide. The room is filled with newlines first;
+// fgets stops after a newline, so the bytes it read hold one at most, as
+// their last, and its terminator is the last NUL of the room. False at the
+// end of input, or after a read error.
+bool read_piece(char *buffer, int size, FILE *stream, std::size_t *length, bool *nul)
 {
+    *nul = false;
     if (stream != stdin && size > 0) {
-        // A file (never edited) is read byte by byte under one lock, which
-        // counts the bytes as it goes instead of filling and searching the
-        // whole room for every line.
+        // A file (never edited) is read a part of the room at a time, so
+        // that a line costs what it holds rather than the whole room.
+        const std::size_t k_part = 256;
         std::size_t n = 0, room = (std::size_t)size - 1;
-        int c = EOF;
-        lock_stream(stream);
-        while (n < room && (c = read_byte(stream)) != EOF) {
-            buffer[n++] = (char)c;
-            if (c == '\n')
+        bool ended = false; // the input ended (or failed) before the line did
+        while (n < room) {
+            std::size_t part = room - n < k_part ? room - n : k_part;
+            char *p = buffer + n;
+            std::memset(p, '\n', part + 1);
+            if (std::fgets(p, (int)part + 1, stream) == nullptr) {
+                ended = true;
                 break;
+            }
+            std::size_t got = (std::size_t)(static_cast<char *>(std::memchr(p, '\0', part + 1)) - p);
+            if (got < part && (got == 0 || p[got - 1] != '\n')) {
+                // NUL bytes were read, or the input ended inside this part:
+                // the terminator is the last NUL.
+                std::size_t last = part;
+                while (p[last] != '\0')
+                    last--;
+                if (last != got)
+                    *nul = true;
+                got = last;
+            }
+            n += got;
+            if (got > 0 && p[got - 1] == '\n')
+                break;
+            if (got < part) {
+                ended = true;
+                break;
+            }
         }
-        unlock_stream(stream);
         buffer[n] = '\0';
         // As fgets: nothing read at the end of input, or a read error, is
         // no piece.
-        if (n == 0 || (c == EOF && std::ferror(stream))) {
+        if (n == 0 || (ended && std::ferror(stream))) {
             buffer[0] = '\0';
+            *nul = false;
             return false;
         }
         *length = n;
@@ -66,6 +71,7 @@ bool read_piece(char *buffer, int size, FILE *stream, std::size_t *length)
         n = (std::size_t)size - 1; // NUL bytes were read: the terminator is the last one
         while (buffer[n] != '\0')
             n--;
+        *nul = true;
     }
     *length = n;
     return true;
@@ -107,9 +113,11 @@ void skip_statement(FILE *stream, bool echo, bool line_done, bool sql, const cha
         return;
     for (;;) {
         std::size_t n = 0;
-        if (!read_piece(scratch, sizeof scratch, stream, &n))
+        bool nul = false;
+        if (!read_piece(scratch, sizeof scratch, stream, &n, &nul))
             return;
-        blank_nuls(scratch, n);
+        if (nul)
+            blank_nuls(scratch, n);
         qalplat::oem_to_ansi(scratch);
         if (echo)
             QALuco_out("%s", scratch);
@@ -128,7 +136,7 @@ int drop_statement(char *buffer, FILE *stream, bool echo, bool line_done, bool c
 {
     if (skip) {
         if (!classified)
-            sql = QALuco_is_sql_start(buffer, &interface_chars) != 0;
+            sql = QALuco_is_sql_start(buffer, nullptr) != 0;
         skip_statement(stream, echo, line_done, sql, buffer);
     }
     buffer[0] = '\0';
@@ -148,21 +156,25 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream)
     std::size_t length = 0;
     buffer[0] = '\0';
 
+    UcoCleanState clean = {0, 0}; // what the lines cleaned so far leave open
     for (;;) {
         std::size_t room = (std::size_t)size - length;
         if (room < 2)
             return drop_statement(buffer, stream, echo, line_done, classified, sql, true, -1);
         char *piece = buffer + length;
         std::size_t n = 0;
-        if (!read_piece(piece, (int)room, stream, &n)) {
+        bool nul = false;
+        bool starts_line = line_done;
+        if (!read_piece(piece, (int)room, stream, &n, &nul)) {
             QALUCO_TRACE(QALuco_debug_btc, "QALbtc_getcmd returns 0\n");
             return 0;
         }
         line_done = whole_line(piece, n, stream);
         bool unterminated_last = n == 0 || piece[n - 1] != '\n'; // only possible at end of input
-        if (blank_nuls(piece, n)) {
+        if (nul) {
             // A NUL byte is no text: the line, and the statement it belongs
             // to, is not run. It is echoed with blanks for the NUL bytes.
+            blank_nuls(piece, n);
             qalplat::oem_to_ansi(piece);
             if (echo)
                 QALuco_out("%s%s", piece, unterminated_last ? "\n" : "");
@@ -174,23 +186,40 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream)
         // to OEM; echoed before it, the OEM text would be converted as if it
         // were ANSI.
         qalplat::oem_to_ansi(piece);
-        if (echo)
-            QALuco_out("%s", piece);
-
-        char *open_comment = QALuco_eat_comment(buffer);
-        if (open_comment != nullptr && line_done && unterminated_last) {
-            // The input ended inside the comment, so the end of input ends
-            // it: "help -- done" as a file's last line still runs help.
-            *open_comment = '\0';
-            open_comment = nullptr;
+        if (echo) {
+#ifdef _WIN32
+            // The conversion works on a text: what it left is what is shown.
+            n = std::strlen(piece);
+#endif
+            QALuco_out_text(piece, n);
         }
-        char *end = QALuco_eat_white(buffer);
+
+        // The end of input ends a comment on the last line: "help -- done"
+        // as a file's last line still runs help.
+        int input_ended = line_done && unterminated_last;
+        int comment_open = 0;
+        char *end;
+        if (starts_line) {
+            // Only the new line is cleaned: the text before it is clean.
+            end = QALuco_clean_piece(buffer, length, &clean, input_ended, &comment_open);
+        } else {
+            // The rest of a long line: a comment (or its "--") may have
+            // begun in the part before, so the text is cleaned as a whole.
+            char *open_comment = QALuco_eat_comment(buffer);
+            if (open_comment != nullptr && input_ended) {
+                *open_comment = '\0';
+                open_comment = nullptr;
+            }
+            end = QALuco_eat_white(buffer);
+            comment_open = open_comment != nullptr;
+            QALuco_clean_state_of(buffer, &clean);
+        }
         length = (std::size_t)(end - buffer);
         if (!line_done)
             continue; // the rest of a long line first
 
-        if (open_comment == nullptr && !classified) {
-            if (!QALuco_is_sql_start(buffer, &interface_chars))
+        if (!comment_open && !classified) {
+            if (!QALuco_is_sql_start(buffer, nullptr))
                 break;
             classified = true;
             sql = true;
@@ -203,7 +232,7 @@ int QALbtc_getcmd(char *buffer, int size, FILE *stream)
             break;
     }
 
-    QALuco_out("\n");
+    QALuco_out_text("\n", 1);
     while (length > 0 && (buffer[length - 1] == ' ' || buffer[length - 1] == ';'))
         buffer[--length] = '\0';
     QALUCO_TRACE(QALuco_debug_btc, "QALbtc_getcmd returns 1\n");
@@ -215,9 +244,9 @@ char *QALuco_read_line(char *buffer, int size, FILE *stream)
     if (size < 1)
         return nullptr;
     std::size_t n = 0;
-    if (!read_piece(buffer, size, stream, &n))
+    bool nul = false;
+    if (!read_piece(buffer, size, stream, &n, &nul))
         return nullptr;
-    bool nul = std::memchr(buffer, '\0', n) != nullptr;
     if (n > 0 && buffer[n - 1] == '\n') {
         buffer[--n] = '\0';
     } else if (!std::feof(stream) && !(nul && QALbtc_error_abandons_input())) {

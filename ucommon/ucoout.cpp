@@ -121,6 +121,27 @@ void QALuco_write(const char *text, std::size_t n)
     }
 }
 
+void QALuco_out_text(const char *text, std::size_t n)
+{
+    FILE *stream = QALbtc_outfp ? QALbtc_outfp : stdout;
+    if (stream != stdout) {
+        errno = 0;
+        // The newline after every statement costs less as one character.
+        bool written = n == 1 ? std::fputc((unsigned char)text[0], stream) != EOF
+                              : std::fwrite(text, 1, n, stream) == n;
+        QALuco_note_output(stream, written ? 0 : EOF);
+        return;
+    }
+    // As write_converted: cut where the formatting buffer would cut it.
+    std::size_t part = n < sizeof out_buffer - 1 ? n : sizeof out_buffer - 1;
+    std::memcpy(out_buffer, text, part);
+    out_buffer[part] = '\0';
+    qalplat::ansi_to_oem(out_buffer);
+    errno = 0;
+    QALuco_note_output(stdout, std::fputs(out_buffer, stdout) == EOF ? EOF : 0);
+    QALuco_edit_output_written();
+}
+
 int QALuco_out_stdout(const char *format, ...)
 {
     va_list args;

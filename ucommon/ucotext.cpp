@@ -10,6 +10,32 @@ bool is_blank_char(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+// White space, as is_blank_char and the interface's QALXcom_isspace see it.
+constexpr char blanks[] = " \t\n\v\f\r";
+
+// What the one-pass clean-up needs to know of a character, outside a
+// single-quoted string ([0]) and inside one ([1]), where only its end and
+// the end of the text count.
+enum CharKind : unsigned char { K_TEXT, K_END, K_BLANK, K_QUOTE, K_DOUBLE_QUOTE, K_DASH };
+
+struct CharKinds {
+    CharKind kind[2][256];
+};
+constexpr CharKinds make_char_kinds()
+{
+    CharKinds t = {};
+    for (const char *b = blanks; *b != '\0'; b++)
+        t.kind[0][(unsigned char)*b] = K_BLANK;
+    t.kind[0][(unsigned char)'"'] = K_DOUBLE_QUOTE;
+    t.kind[0][(unsigned char)'-'] = K_DASH;
+    for (int quoted = 0; quoted < 2; quoted++) {
+        t.kind[quoted][0] = K_END;
+        t.kind[quoted][(unsigned char)'\''] = K_QUOTE;
+    }
+    return t;
+}
+constexpr CharKinds char_kinds = make_char_kinds();
+
 // Start words of statements that may run over several lines, grouped by
 // their first letter. A row with sql 0 is an exclusion: a one-line command
 // that a start word after it would otherwise claim.
@@ -45,6 +71,42 @@ constexpr int longest_start_word()
     return longest;
 }
 
+// The rows of each first letter, [first[c], first[c + 1]) for c = letter -
+// 'a' (the words are grouped by it): a statement looks at its own group only.
+constexpr int start_word_letters = 26;
+struct StartGroups {
+    int first[start_word_letters + 1];
+};
+constexpr StartGroups make_start_groups()
+{
+    StartGroups g = {};
+    constexpr int rows = (int)(sizeof start_words / sizeof start_words[0]);
+    int row = 0;
+    for (int letter = 0; letter <= start_word_letters; letter++) {
+        while (row < rows && start_words[row].word[0] - 'a' < letter)
+            row++;
+        g.first[letter] = row;
+    }
+    return g;
+}
+constexpr StartGroups start_groups = make_start_groups();
+
+// The interface's ASCII rules (QALXcom_isspace, _isupper, _tolower) as one
+// table: the key byte of a character, or 0 for white space (and the end).
+struct KeyBytes {
+    unsigned char key[256];
+};
+constexpr KeyBytes make_key_bytes()
+{
+    KeyBytes t = {};
+    for (int c = 0; c < 256; c++)
+        t.key[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char *b = blanks; *b != '\0'; b++)
+        t.key[(unsigned char)*b] = 0;
+    return t;
+}
+constexpr KeyBytes key_bytes = make_key_bytes();
+
 } // namespace
 
 char *QALuco_eat_comment(char *text)
@@ -61,6 +123,89 @@ char *QALuco_eat_comment(char *text)
             continue;
         }
         p++;
+    }
+}
+
+char *QALuco_clean_piece(char *text, std::size_t start, UcoCleanState *state, int input_ended, int *comment_open)
+{
+    char *to = text + start;
+    const char *from = to;
+    bool quoted = state->quoted != 0;
+    bool comments = state->quote_seen == 0; // comments are still removed
+    const CharKind *kind = char_kinds.kind[quoted];
+    *comment_open = 0;
+    for (;;) {
+        // Most characters stay as they are, and where nothing has been
+        // taken out yet they need not even be copied.
+        if (to == from) {
+            while (kind[(unsigned char)*from] == K_TEXT)
+                from++;
+            to += from - to;
+        } else {
+            while (kind[(unsigned char)*from] == K_TEXT)
+                *to++ = *from++;
+        }
+        char c = *from;
+        switch (kind[(unsigned char)c]) {
+        case K_TEXT:
+            break;
+        case K_END:
+            *to = '\0';
+            state->quoted = quoted;
+            state->quote_seen = !comments;
+            return to;
+        case K_BLANK:
+            // Outside a string a run of white space becomes one blank, and
+            // none at the start. The last blank kept outside a string always
+            // stands for such a run (a comment in between continues it).
+            from++;
+            if (to != text && to[-1] != ' ')
+                *to++ = ' ';
+            continue;
+        case K_QUOTE:
+            // A doubled quote inside a string flips the state twice, so the
+            // string stays open, as it should.
+            quoted = !quoted;
+            kind = char_kinds.kind[quoted];
+            comments = false;
+            break;
+        case K_DOUBLE_QUOTE:
+            comments = false;
+            break;
+        case K_DASH:
+            if (comments && from[1] == '-') {
+                const char *newline = std::strchr(from + 2, '\n');
+                if (newline != nullptr) {
+                    from = newline + 1;
+                    continue;
+                }
+                // A comment without its newline: the end of input ends it,
+                // or else it stays, as text, until its line is whole.
+                if (input_ended) {
+                    *to = '\0';
+                    state->quoted = quoted;
+                    state->quote_seen = !comments;
+                    return to;
+                }
+                *comment_open = 1;
+                comments = false;
+            }
+            break;
+        }
+        *to++ = c;
+        from++;
+    }
+}
+
+void QALuco_clean_state_of(const char *text, UcoCleanState *state)
+{
+    state->quoted = 0;
+    state->quote_seen = 0;
+    for (const char *p = text; *p != '\0'; p++) {
+        if (*p == '\'')
+            state->quoted = !state->quoted;
+        if (*p == '\'' || *p == '"')
+            state->quote_seen = 1;
     }
 }
 
@@ -148,8 +293,42 @@ int QALuco_scan_ends(const UcoStmtScan *scan)
     return scan->length >= 2 && scan->last[0] == ';';
 }
 
+namespace {
+
+// The keyword test under the interface's ASCII rules: the start words of
+// the text's first letter are compared with the text itself, white space
+// skipped, with no key built first (the words are no longer than the key).
+int is_sql_start_ascii(const char *text)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+    while (*p != '\0' && key_bytes.key[*p] == 0)
+        p++;
+    int letter = key_bytes.key[*p] - 'a';
+    if (letter < 0 || letter >= start_word_letters)
+        return 0;
+    for (int row = start_groups.first[letter]; row < start_groups.first[letter + 1]; row++) {
+        const char *word = start_words[row].word;
+        const unsigned char *q = p;
+        int i = 0;
+        for (; word[i] != '\0'; i++, q++) {
+            while (*q != '\0' && key_bytes.key[*q] == 0)
+                q++;
+            // The end of the text (key 0) differs from every letter.
+            if (key_bytes.key[*q] != (unsigned char)word[i])
+                break;
+        }
+        if (word[i] == '\0')
+            return start_words[row].sql;
+    }
+    return 0;
+}
+
+} // namespace
+
 int QALuco_is_sql_start(const char *text, const UcoCharClass *cc)
 {
+    if (cc == nullptr)
+        return is_sql_start_ascii(text);
     constexpr int KEY_CHARS = longest_start_word();
     char key[KEY_CHARS + 1];
     int n = 0;
@@ -165,11 +344,18 @@ int QALuco_is_sql_start(const char *text, const UcoCharClass *cc)
     if (n == 0)
         return 0;
 
-    for (const StartWord &row : start_words) {
-        if (row.word[0] != key[0])
-            continue;
-        if (std::strncmp(key, row.word, std::strlen(row.word)) == 0)
-            return row.sql;
+    int letter = key[0] - 'a';
+    if (letter < 0 || letter >= start_word_letters)
+        return 0;
+    for (int row = start_groups.first[letter]; row < start_groups.first[letter + 1]; row++) {
+        // Every word is shorter than the key buffer, and the key ends with
+        // its NUL, which differs from every letter of a word.
+        const char *word = start_words[row].word;
+        int i = 0;
+        while (word[i] != '\0' && word[i] == key[i])
+            i++;
+        if (word[i] == '\0')
+            return start_words[row].sql;
     }
     return 0;
 }

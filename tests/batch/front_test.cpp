@@ -169,9 +169,58 @@ TEST_F(Front, StatementReaderTable)
          20, {{-1, ""}, {1, "next"}, {0, ""}}},
         {"long line that compacts to fit is accepted", "select" + std::string(60, ' ') + "1;\n", 30,
          {{1, "select 1"}, {0, ""}}},
+        // A line longer than the room is read in pieces, and what each piece
+        // begins is decided on the text gathered before it.
+        {"comment whose dashes fall in two pieces", "select a      -- c\nb;\n", 16,
+         {{1, "select a b"}, {0, ""}}},
+        {"comment open over several pieces", "select 1 --" + std::string(10, ' ') + "x\n2;\n", 16,
+         {{1, "select 1 2"}, {0, ""}}},
+        {"string opened in a later piece of a long line", "select" + std::string(13, ' ') + "'a  b' ;\n", 20,
+         {{1, "select 'a  b'"}, {0, ""}}},
+        {"string left open by a long line goes on in the next", "select" + std::string(13, ' ') + "'a  b\n  c' ;\n",
+         24, {{1, "select 'a  b\n  c'"}, {0, ""}}},
+        {"quoted separator and tabs kept, blanks compacted", "insert into t\tvalues ('a;\tb',\n\t 'it''s');\nq\n",
+         100, {{1, "insert into t values ('a;\tb', 'it''s')"}, {1, "q"}, {0, ""}}},
     };
     for (const Case &c : cases) {
         std::vector<Read> got = read_all(c.input, c.size);
+        ASSERT_EQ(got.size(), c.reads.size()) << c.name;
+        for (std::size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(got[i].result, c.reads[i].result) << c.name << " #" << i;
+            EXPECT_EQ(got[i].text, c.reads[i].text) << c.name << " #" << i;
+        }
+    }
+}
+
+TEST_F(Front, StatementReaderReadsLinesOfAnyLengthAndFindsTheirNulBytes)
+{
+    // A file's line is read a part at a time: lines around the size of a
+    // part, several parts long, and NUL bytes in any part of them.
+    for (std::size_t length = 250; length <= 262; length++) {
+        std::string ys(length - 9, 'y'); // "select " and ";\n" make the line
+        std::vector<Read> got = read_all("select " + ys + ";\nq\n", 1000);
+        ASSERT_EQ(got.size(), 3u) << length;
+        EXPECT_EQ(got[0].result, 1) << length;
+        EXPECT_EQ(got[0].text, "select " + ys) << length;
+        EXPECT_EQ(got[1].text, "q") << length;
+    }
+    std::string nul(1, '\0');
+    struct Case {
+        const char *name;
+        std::string input;
+        std::vector<Read> reads;
+    } cases[] = {
+        {"long line of several parts", "select " + std::string(600, 'x') + ";\nq\n",
+         {{1, "select " + std::string(600, 'x')}, {1, "q"}, {0, ""}}},
+        {"NUL byte in the first part", "he" + nul + "lp\nq\n", {{-2, ""}, {1, "q"}, {0, ""}}},
+        {"NUL byte in a later part", "help" + std::string(296, ' ') + nul + "x\nq\n", {{-2, ""}, {1, "q"}, {0, ""}}},
+        {"NUL byte as the last of a part", "help" + std::string(251, ' ') + nul + "\nq\n",
+         {{-2, ""}, {1, "q"}, {0, ""}}},
+        {"NUL byte at the end of input", "q\nab" + nul, {{1, "q"}, {-2, ""}, {0, ""}}},
+        {"only a NUL byte", nul, {{-2, ""}, {0, ""}}},
+    };
+    for (const Case &c : cases) {
+        std::vector<Read> got = read_all(c.input, 1000);
         ASSERT_EQ(got.size(), c.reads.size()) << c.name;
         for (std::size_t i = 0; i < got.size(); i++) {
             EXPECT_EQ(got[i].result, c.reads[i].result) << c.name << " #" << i;

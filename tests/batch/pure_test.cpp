@@ -92,6 +92,109 @@ TEST(StatementText, JoinedLinesAsTheReaderSeesThem)
               "insert into t values ('x', -- note 2); -- end ");
 }
 
+// The reader's one-pass clean-up, fed the text a line at a time as the
+// reader feeds it, against the two routines over the whole text. Returns
+// the text after each line, with "[open]" added where a comment stays open.
+static std::vector<std::string> cleaned_by_lines(const std::string &text, bool ends, bool one_pass)
+{
+    std::vector<std::string> after;
+    std::vector<char> buffer(text.size() + 1, '\0');
+    std::size_t length = 0;
+    UcoCleanState state = {0, 0};
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t newline = text.find('\n', from);
+        std::size_t to = newline == std::string::npos ? text.size() : newline + 1;
+        std::memcpy(buffer.data() + length, text.data() + from, to - from);
+        buffer[length + to - from] = '\0';
+        // A last line without its newline: the input ended there, or the
+        // line goes on (is longer than the room).
+        int input_ended = newline == std::string::npos && ends;
+        int open = 0;
+        char *end;
+        if (one_pass) {
+            end = QALuco_clean_piece(buffer.data(), length, &state, input_ended, &open);
+        } else {
+            char *comment = QALuco_eat_comment(buffer.data());
+            if (comment != nullptr && input_ended)
+                *comment = '\0';
+            else
+                open = comment != nullptr;
+            end = QALuco_eat_white(buffer.data());
+        }
+        length = (std::size_t)(end - buffer.data());
+        EXPECT_EQ(length, std::strlen(buffer.data()));
+        after.push_back(std::string(buffer.data()) + (open ? "[open]" : ""));
+        if (one_pass && !open) {
+            // What the lines leave open is what the text shows.
+            UcoCleanState shown = {9, 9};
+            QALuco_clean_state_of(buffer.data(), &shown);
+            EXPECT_EQ(state.quoted, shown.quoted) << text;
+            EXPECT_EQ(state.quote_seen, shown.quote_seen) << text;
+        }
+        from = to;
+    }
+    return after;
+}
+
+TEST(StatementText, OnePassCleansAsTheTwoRoutinesDoOverTheWholeText)
+{
+    const char *cases[] = {
+        "select a -- first column\nfrom t; -- done\n",
+        "a --x\n--y\nb\n",
+        "a  --c\n  --d\n  b\n",
+        "values ('x', -- note\n2); -- end\n",
+        "\"a\" -- c\nb -- d\n",
+        "a -- it's\nb 'c' -- d\n",
+        "x 'a  \t b'  y\n  z\n",
+        "'it''s   here'   x\n",
+        "a  'b   c\n   d'  e\n",
+        "  \n\t\n -- only\n",
+        "a-\n-b\n",
+        "a---x\n-y\n",
+        "help -- done",
+        "select a, -- more",
+        "from t; -- it's open",
+        "x\r\n\f\vy\n",
+        "",
+    };
+    for (const char *c : cases) {
+        for (bool ends : {true, false})
+            EXPECT_EQ(cleaned_by_lines(c, ends, true), cleaned_by_lines(c, ends, false))
+                << '"' << c << "\" ends " << ends;
+    }
+}
+
+TEST(StatementText, OnePassAgreesOnEveryShortText)
+{
+    // Every text of up to six characters made of what the clean-up treats
+    // apart: a letter, ';', blanks, newlines, dashes and both quotes.
+    const char alphabet[] = {'a', ';', ' ', '\t', '\n', '-', '\'', '"'};
+    const int letters = (int)sizeof alphabet;
+    int compared = 0;
+    for (int length = 0; length <= 6; length++) {
+        std::vector<int> digits((std::size_t)length, 0);
+        for (;;) {
+            std::string text;
+            for (int d : digits)
+                text += alphabet[d];
+            for (bool ends : {true, false}) {
+                if (cleaned_by_lines(text, ends, true) != cleaned_by_lines(text, ends, false)) {
+                    ADD_FAILURE() << "text \"" << text << "\" ends " << ends;
+                    return;
+                }
+            }
+            compared++;
+            int i = 0;
+            while (i < length && ++digits[(std::size_t)i] == letters)
+                digits[(std::size_t)i++] = 0;
+            if (i == length)
+                break;
+        }
+    }
+    EXPECT_GT(compared, 200000);
+}
+
 // The end of a statement as the reader decides it: after each whole line
 // the gathered text is cleaned as a whole, and ';' two places before its end
 // closes the statement.
@@ -199,8 +302,31 @@ TEST(KeywordTest, Table)
         // Blanks between the letters are skipped.
         {"s e l e c t a b c d e f g h i j k l m n o p", 1},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(QALuco_is_sql_start(c.text, &cc), c.sql) << '"' << c.text << '"';
+        EXPECT_EQ(QALuco_is_sql_start(c.text, nullptr), c.sql) << '"' << c.text << "\" with the ASCII table";
+    }
+}
+
+TEST(KeywordTest, AsciiTableFollowsTheInterfacesRulesForEveryByte)
+{
+    // The interface's rules: six white space characters, A-Z folded, every
+    // other byte (those of a code page above 127 too) as it is.
+    UcoCharClass ascii = {[](int c) { return int(c == ' ' || (c >= '\t' && c <= '\r')); },
+                          [](int c) { return int(c >= 'A' && c <= 'Z'); },
+                          [](int c) { return c - 'A' + 'a'; }};
+    const char *words[] = {"select", "SeLeCt x", "close cursor", "closecursor", "close c", "exec", "execute",
+                           "setpasswords", "update"};
+    for (const char *word : words) {
+        std::string text = word;
+        for (std::size_t at = 0; at <= text.size(); at++) {
+            for (int byte = 1; byte < 256; byte++) {
+                std::string probe = text.substr(0, at) + (char)byte + text.substr(at);
+                ASSERT_EQ(QALuco_is_sql_start(probe.c_str(), nullptr), QALuco_is_sql_start(probe.c_str(), &ascii))
+                    << "byte " << byte << " at " << at << " of \"" << word << '"';
+            }
+        }
+    }
 }
 
 TEST(CommandExtraction, Table)

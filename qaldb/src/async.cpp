@@ -44,6 +44,7 @@ int start_async(const std::shared_ptr<Statement> &s, unsigned ticket, const char
             AsyncSlot &a = st.async[id];
             a.used = true;
             a.done = false;
+            st.async_running++;
             a.outcome = Outcome();
             a.stmt = s;
             a.stmt_id = s->id;
@@ -67,6 +68,7 @@ int start_async(const std::shared_ptr<Statement> &s, unsigned ticket, const char
                 std::lock_guard<std::mutex> g(state_.mx);
                 state_.async[id].outcome = o;
                 state_.async[id].done = true;
+                state_.async_running--;
             }
             state_.async_done.notify_all();
             debug_line(DBG_ASYNC, "qaldb6: async %d ended with %d\n", id, o.sqlcode);
@@ -77,6 +79,7 @@ int start_async(const std::shared_ptr<Statement> &s, unsigned ticket, const char
         {
             std::lock_guard<std::mutex> g(st.mx);
             st.async[id].used = false;
+            st.async_running--;
             st.async[id].stmt.reset();
         }
         skip_ticket(s, ticket);

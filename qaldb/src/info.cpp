@@ -65,6 +65,7 @@ void shutdown_all()
             a.done = false;
             a.outcome = Outcome();
         }
+        st.async_running = 0;
     }
     statements.clear(); // finalizes each statement before its connection closes
     close_all_connections();

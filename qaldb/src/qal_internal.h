@@ -178,6 +178,7 @@ struct State {
     int language = 0;
     std::vector<std::shared_ptr<Statement>> statements;
     AsyncSlot async[QALX_MAX_TRANSACTIONS];
+    int async_running = 0; // slots used and not done: asked every statement, without a walk over them all
     std::vector<std::shared_ptr<Connection>> connections;
     QALXclient_location client{};
     QALXschema_file_location schema_file{};

@@ -973,9 +973,8 @@ bool stays_in_process(const Statement &s)
     {
         State &st = state();
         std::lock_guard<std::mutex> g(st.mx);
-        for (const AsyncSlot &slot : st.async)
-            if (slot.used && !slot.done)
-                return false;
+        if (st.async_running > 0)
+            return false;
     }
     if (s.conn->pg)
         return pg_in_open_transaction(*s.conn->pg);

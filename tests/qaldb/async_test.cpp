@@ -382,3 +382,36 @@ TEST_F(AsyncTest, SynchronousAndAsynchronousFetchesKeepCallOrder)
     QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
     QALXint_clear(&other, nullptr, QALX_MODE_SYNC);
 }
+
+// Work still running could end a transaction meanwhile, so while it runs no
+// statement counts as staying in the process; once it is done (cleared or
+// not) a change inside an open transaction stays again.
+TEST_F(AsyncTest, ReachCountsWorkOnlyWhileItRuns)
+{
+    exec("create schema other");
+    exec("default schema other");
+    exec("create table u(n integer)");
+    exec("begin");
+    short mine = prepare("insert into u values (1)");
+    auto reach = [&] {
+        sqlda d{0, 1, nullptr};
+        EXPECT_EQ(QALXint_describe(mine, &d, QALX_DESCRIBE_REACH), 0);
+        return d.sqld;
+    };
+    EXPECT_EQ(reach(), 0);
+    exec("default schema worker");
+    short id = prepare("insert into t values (4)");
+    hold_lock();
+    int async_id = -1;
+    ASSERT_EQ(QALXint_execute(&id, &async_id, nullptr, QALX_MODE_ASYNC, 1, 0), 0);
+    EXPECT_EQ(reach(), 1) << "work still running";
+    release_lock();
+    EXPECT_EQ(test(IdList({async_id}), 1), 0);
+    EXPECT_EQ(reach(), 0) << "done, not yet cleared";
+    ASSERT_EQ(QALXint_clear_async(&async_id), 0);
+    EXPECT_EQ(reach(), 0);
+    QALXint_clear(&id, nullptr, QALX_MODE_SYNC);
+    QALXint_clear(&mine, nullptr, QALX_MODE_SYNC);
+    exec("default schema other");
+    exec("rollback");
+}

@@ -341,7 +341,7 @@ TEST_F(PgTest, ReachHoldsOnlyChangesInsideAnOpenTransaction)
     short id = prepare("insert into t values (8)");
     int a = -1;
     short sleeper = -1;
-    ASSERT_SQL_OK(QALXint_execute_immediate(&sleeper, &a, "select pg_sleep(0.2)", nullptr, QALX_MODE_ASYNC, 0, 0));
+    ASSERT_SQL_OK(QALXint_execute_immediate(&sleeper, &a, "select pg_sleep(1)", nullptr, QALX_MODE_ASYNC, 0, 0));
     sqlda d{0, 7, nullptr};
     ASSERT_EQ(QALXint_describe(id, &d, QALX_DESCRIBE_REACH), 0) << last_error_text();
     EXPECT_EQ(d.sqld, 1);

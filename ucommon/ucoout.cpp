@@ -99,6 +99,21 @@ int QALuco_out(const char *format, ...)
     return n;
 }
 
+namespace {
+// Writes as much of the text as the conversion buffer holds to standard
+// output, converted to the OEM code page; the count written.
+std::size_t put_converted(const char *text, std::size_t n)
+{
+    std::size_t part = n < sizeof out_buffer - 1 ? n : sizeof out_buffer - 1;
+    std::memcpy(out_buffer, text, part);
+    out_buffer[part] = '\0';
+    qalplat::ansi_to_oem(out_buffer);
+    errno = 0;
+    QALuco_note_output(stdout, std::fputs(out_buffer, stdout) == EOF ? EOF : 0);
+    return part;
+}
+} // namespace
+
 void QALuco_write(const char *text, std::size_t n)
 {
     FILE *stream = QALbtc_outfp ? QALbtc_outfp : stdout;
@@ -110,12 +125,7 @@ void QALuco_write(const char *text, std::size_t n)
     // Through the conversion buffer a piece at a time, as the output
     // routine would have written it.
     while (n > 0) {
-        std::size_t part = n < sizeof out_buffer - 1 ? n : sizeof out_buffer - 1;
-        std::memcpy(out_buffer, text, part);
-        out_buffer[part] = '\0';
-        qalplat::ansi_to_oem(out_buffer);
-        errno = 0;
-        QALuco_note_output(stdout, std::fputs(out_buffer, stdout) == EOF ? EOF : 0);
+        std::size_t part = put_converted(text, n);
         text += part;
         n -= part;
     }
@@ -132,13 +142,8 @@ void QALuco_out_text(const char *text, std::size_t n)
         QALuco_note_output(stream, written ? 0 : EOF);
         return;
     }
-    // As write_converted: cut where the formatting buffer would cut it.
-    std::size_t part = n < sizeof out_buffer - 1 ? n : sizeof out_buffer - 1;
-    std::memcpy(out_buffer, text, part);
-    out_buffer[part] = '\0';
-    qalplat::ansi_to_oem(out_buffer);
-    errno = 0;
-    QALuco_note_output(stdout, std::fputs(out_buffer, stdout) == EOF ? EOF : 0);
+    // As the output routine: cut where the formatting buffer would cut it.
+    put_converted(text, n);
     QALuco_edit_output_written();
 }
 

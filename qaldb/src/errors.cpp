@@ -185,16 +185,13 @@ void set_success(int sqlcode, int rows_changed, bool truncated, const std::strin
     // written only when they would change.
     bool known = !g_areas_handed_out && g_qalca_known.valid && g_qalca_known.sqlcode == sqlcode &&
                  g_qalca_known.rows == rows_changed && g_qalca_known.truncated == truncated;
+    // A plain copy: it costs less than comparing first.
     if (!known) {
-        const qalca &want = success_area(sqlcode, rows_changed, truncated);
-        if (std::memcmp(&g_qalca, &want, sizeof want) != 0)
-            g_qalca = want;
+        g_qalca = success_area(sqlcode, rows_changed, truncated);
         g_qalca_known = {true, sqlcode, rows_changed, truncated};
     }
     if (g_areas_handed_out || !g_dbca_known_clean) {
-        const qalca &clean = success_area(0, 0, false, true);
-        if (std::memcmp(&g_dbca, &clean, sizeof clean) != 0)
-            g_dbca = clean;
+        g_dbca = success_area(0, 0, false, true);
         g_dbca_known_clean = true;
     }
 }

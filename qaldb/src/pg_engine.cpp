@@ -925,10 +925,16 @@ void took_batch(PgStatement &p)
         retire_cursor(p, true);
 }
 
+// The count of a command tag's rows ("INSERT 0 1" gives "1"): digits only,
+// read here rather than by atoi, which is long code for every statement.
 int changed_rows(PGresult *r)
 {
     const char *t = r ? PQcmdTuples(r) : "";
-    return t && *t ? std::atoi(t) : 0;
+    long long n = 0;
+    for (; t && *t >= '0' && *t <= '9'; ++t)
+        if ((n = n * 10 + (*t - '0')) > INT_MAX)
+            return INT_MAX;
+    return static_cast<int>(n);
 }
 
 bool is_dml_status(PGresult *r)

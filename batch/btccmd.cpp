@@ -98,21 +98,9 @@ constexpr CommandRow command_table[] = {
 };
 
 // Commands are compared folding ASCII letters only, as the interface's
-// QALXcom_strncmp_ic does; written here, because every statement read is
+// QALXcom_strncmp_ic does; done here, because every statement read is
 // compared with the rows of its first letter.
-struct FoldTable {
-    unsigned char lower[256];
-};
-constexpr FoldTable make_fold_table()
-{
-    FoldTable t = {};
-    for (int c = 0; c < 256; c++)
-        t.lower[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return t;
-}
-constexpr FoldTable fold = make_fold_table();
-
-int ascii_lower(char c) { return fold.lower[(unsigned char)c]; }
+int ascii_lower(char c) { return QALuco_ascii_lower((unsigned char)c); }
 
 int ncmp_ic(const char *a, const char *b, int n)
 {

@@ -79,6 +79,10 @@ struct UcoCharClass {
     int (*is_upper)(int);
     int (*to_lower)(int);
 };
+// The interface's case rule (QALXcom_tolower): ASCII letters only, whatever
+// the locale. Commands and start words are compared with it.
+constexpr int QALuco_ascii_lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
 // 1 when the text begins an SQL statement that may run over several lines.
 // A null cc stands for the interface's ASCII rules, read from a table.
 int QALuco_is_sql_start(const char *text, const UcoCharClass *cc);

@@ -100,7 +100,7 @@ constexpr KeyBytes make_key_bytes()
 {
     KeyBytes t = {};
     for (int c = 0; c < 256; c++)
-        t.key[c] = (unsigned char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        t.key[c] = (unsigned char)QALuco_ascii_lower((unsigned char)c);
     for (const char *b = blanks; *b != '\0'; b++)
         t.key[(unsigned char)*b] = 0;
     return t;

@@ -181,11 +181,12 @@ void set_success(int sqlcode, int rows_changed, bool truncated, const std::strin
     if (!schema.empty() && schema != g_current_stmt_schema)
         g_current_stmt_schema = schema;
     g_sqlcode = sqlcode;
-    // A fetch per row sets the same status again and again: the areas are
-    // written only when they would change.
+    // A fetch per row sets the same status again and again: while the
+    // client holds no pointer to the areas, what they hold is known and they
+    // are written only when it changes; otherwise they are copied afresh,
+    // which costs less than comparing them first.
     bool known = !g_areas_handed_out && g_qalca_known.valid && g_qalca_known.sqlcode == sqlcode &&
                  g_qalca_known.rows == rows_changed && g_qalca_known.truncated == truncated;
-    // A plain copy: it costs less than comparing first.
     if (!known) {
         g_qalca = success_area(sqlcode, rows_changed, truncated);
         g_qalca_known = {true, sqlcode, rows_changed, truncated};

@@ -1344,7 +1344,6 @@ void pg_close(Statement &s)
 void pg_clear(Statement &s)
 {
     std::shared_ptr<PgStatement> p = std::move(s.pg);
-    s.pg.reset();
     if (!p || (!p->rows && !p->cursor_open && p->name.empty()))
         return; // nothing held here or on the server (a change sent whole)
     std::lock_guard<std::mutex> g(p->c->mx);

@@ -76,9 +76,10 @@ void fill_area(qalca *area, int sqlcode, const std::string &text, int position);
 // Runs an entry body; a thrown Error (or anything else) becomes a negative
 // sqlcode. Returns the sqlcode.
 template <class F> int entry_guard(F &&body, const char *statement = nullptr);
-// The same for a statement text that the body finds out: it is read when an
-// error is reported, not when the call begins.
-template <class F> int entry_guard(F &&body, const std::string &statement);
+// The same for the statement that the body finds (null until then): its
+// text is read when an error is reported, so it is not copied every call.
+struct Statement;
+template <class F> int entry_guard(F &&body, const std::shared_ptr<Statement> &statement);
 int guard_error(const Error &e, const char *statement);
 int guard_unknown();
 
@@ -271,20 +272,6 @@ template <class F> int entry_guard(F &&body, const char *statement)
     }
 }
 
-template <class F> int entry_guard(F &&body, const std::string &statement)
-{
-    try {
-        body();
-        return current_sqlcode();
-    } catch (const Error &e) {
-        return guard_error(e, statement.empty() ? nullptr : statement.c_str());
-    } catch (...) {
-        return guard_unknown();
-    }
-}
-
-// The same for the statement that the body finds (null until then): its
-// text is read when an error is reported, so it is not copied every call.
 template <class F> int entry_guard(F &&body, const std::shared_ptr<Statement> &statement)
 {
     try {

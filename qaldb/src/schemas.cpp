@@ -716,6 +716,7 @@ std::shared_ptr<Connection> default_connection(std::string &schema)
     // One look at the schema file for the name and the grant.
     std::shared_ptr<const SchemaFile> f = schema_file_now(true);
     State &st = state();
+    char user[sizeof(QALXclient_location{}.user)];
     {
         std::lock_guard<std::mutex> g(st.mx);
         DefaultAnswer &d = g_default_answer;
@@ -723,13 +724,9 @@ std::shared_ptr<Connection> default_connection(std::string &schema)
             schema = d.schema;
             return d.conn;
         }
-    }
-    schema = f->default_name.empty() ? k_memory_schema : f->default_name;
-    char user[sizeof(QALXclient_location{}.user)];
-    {
-        std::lock_guard<std::mutex> g(st.mx);
         std::memcpy(user, st.client.user, sizeof user);
     }
+    schema = f->default_name.empty() ? k_memory_schema : f->default_name;
     std::shared_ptr<Connection> c = connection_in(same_name(schema, k_memory_schema) ? nullptr : f.get(), schema);
     std::lock_guard<std::mutex> g(st.mx);
     if (std::memcmp(user, st.client.user, sizeof user) != 0)

@@ -32,26 +32,46 @@ std::string writer_program()
 #endif
 }
 
+// What became of the programs run together: each one's exit status (-1
+// when it was not started or was killed after the limit) and, for those
+// without a status, why.
+struct Runs {
+    std::vector<int> status;
+    std::vector<std::string> why;
+    std::string about(std::size_t i) const { return "exit status " + std::to_string(status[i]) + " " + why[i]; }
+};
+
 // Runs the programs (each an argument list) at the same time and waits for
-// all of them, at most `limit`; returns their exit statuses (-1: killed
-// after the limit, or not started).
-std::vector<int> run_together(const std::vector<std::vector<std::string>> &programs, std::chrono::seconds limit)
+// all of them, at most `limit`.
+Runs run_together(const std::vector<std::vector<std::string>> &programs, std::chrono::seconds limit)
 {
-    std::vector<int> status(programs.size(), -1);
+    Runs r;
+    r.status.assign(programs.size(), -1);
+    r.why.assign(programs.size(), "");
     auto deadline = std::chrono::steady_clock::now() + limit;
 #ifdef _WIN32
     std::vector<HANDLE> handles;
-    for (const auto &args : programs) {
+    for (std::size_t i = 0; i < programs.size(); ++i) {
         std::string line;
-        for (const std::string &a : args)
+        for (const std::string &a : programs[i])
             line += (line.empty() ? "\"" : " \"") + a + "\"";
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        if (CreateProcessA(args[0].c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        // A start refused by a busy system is tried again: the program has
+        // not run, so nothing is done twice.
+        BOOL started = FALSE;
+        for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+            if (attempt > 0)
+                Sleep(200);
+            started = CreateProcessA(programs[i][0].c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                     &si, &pi);
+        }
+        if (started) {
             CloseHandle(pi.hThread);
             handles.push_back(pi.hProcess);
         } else {
+            r.why[i] = "(not started, error " + std::to_string(GetLastError()) + ")";
             handles.push_back(nullptr);
         }
     }
@@ -61,22 +81,34 @@ std::vector<int> run_together(const std::vector<std::vector<std::string>> &progr
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         DWORD wait = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
         DWORD code = 0;
-        if (WaitForSingleObject(handles[i], wait) == WAIT_OBJECT_0 && GetExitCodeProcess(handles[i], &code))
-            status[i] = static_cast<int>(code);
-        else
+        DWORD waited = WaitForSingleObject(handles[i], wait);
+        if (waited == WAIT_OBJECT_0 && GetExitCodeProcess(handles[i], &code)) {
+            r.status[i] = static_cast<int>(code);
+            r.why[i] = "(exit code 0x" + [](DWORD v) {
+                char b[16];
+                std::snprintf(b, sizeof b, "%08lx", static_cast<unsigned long>(v));
+                return std::string(b);
+            }(code) + ")";
+        } else {
+            r.why[i] = waited == WAIT_TIMEOUT ? "(killed after the limit)"
+                                              : "(wait failed, error " + std::to_string(GetLastError()) + ")";
             TerminateProcess(handles[i], 1);
+        }
         CloseHandle(handles[i]);
     }
 #else
     std::vector<pid_t> pids;
-    for (const auto &args : programs) {
+    for (std::size_t i = 0; i < programs.size(); ++i) {
         std::vector<char *> argv;
-        for (const std::string &a : args)
+        for (const std::string &a : programs[i])
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
         pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        int err = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+        if (err != 0) {
+            r.why[i] = "(not started, error " + std::to_string(err) + ")";
             pid = -1;
+        }
         pids.push_back(pid);
     }
     for (std::size_t i = 0; i < pids.size(); ++i) {
@@ -84,12 +116,16 @@ std::vector<int> run_together(const std::vector<std::vector<std::string>> &progr
             continue;
         int st = 0;
         for (;;) {
-            pid_t r = waitpid(pids[i], &st, WNOHANG);
-            if (r == pids[i]) {
-                status[i] = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            pid_t got = waitpid(pids[i], &st, WNOHANG);
+            if (got == pids[i]) {
+                if (WIFEXITED(st))
+                    r.status[i] = WEXITSTATUS(st);
+                else
+                    r.why[i] = "(signal " + std::to_string(WTERMSIG(st)) + ")";
                 break;
             }
-            if (r < 0 || std::chrono::steady_clock::now() > deadline) {
+            if (got < 0 || std::chrono::steady_clock::now() > deadline) {
+                r.why[i] = got < 0 ? "(wait failed)" : "(killed after the limit)";
                 kill(pids[i], SIGKILL);
                 waitpid(pids[i], &st, 0);
                 break;
@@ -98,7 +134,7 @@ std::vector<int> run_together(const std::vector<std::vector<std::string>> &progr
         }
     }
 #endif
-    return status;
+    return r;
 }
 
 std::string file_text(const std::filesystem::path &p)
@@ -143,7 +179,7 @@ TEST_F(SchemaFileTest, ProcessesChangingOneFileAtOnceLoseNothing)
     for (int p = 0; p < processes; ++p)
         programs.push_back({writer_program(), schema_file_, "w" + std::to_string(p), std::to_string(schemas_each),
                             (dir_ / ("result" + std::to_string(p) + ".txt")).string()});
-    std::vector<int> status = run_together(programs, std::chrono::seconds(120));
+    Runs runs = run_together(programs, std::chrono::seconds(120));
 
     // Every statement worked or failed cleanly (the lock was not had in
     // time); what worked is in the file, and the file is whole.
@@ -151,7 +187,7 @@ TEST_F(SchemaFileTest, ProcessesChangingOneFileAtOnceLoseNothing)
     std::size_t granted = 0; // grant statements that worked
     for (int p = 0; p < processes; ++p) {
         SCOPED_TRACE("process " + std::to_string(p));
-        ASSERT_EQ(status[static_cast<std::size_t>(p)], 0);
+        ASSERT_EQ(runs.status[static_cast<std::size_t>(p)], 0) << runs.about(static_cast<std::size_t>(p));
         std::istringstream lines(file_text(dir_ / ("result" + std::to_string(p) + ".txt")));
         std::string line;
         int statements = 0;
@@ -161,7 +197,11 @@ TEST_F(SchemaFileTest, ProcessesChangingOneFileAtOnceLoseNothing)
             ++statements;
             int rc = std::atoi(line.c_str());
             std::string statement = line.substr(line.find(' ') + 1);
-            EXPECT_TRUE(rc >= 0 || rc == QALX_E_SCHEMA_FILE) << line;
+            // A grant whose create did not have the lock in time finds no
+            // schema to grant.
+            bool orphan_grant = statement.rfind("grant schema ", 0) == 0 &&
+                                (made.empty() || statement.compare(13, made.back().size() + 1, made.back() + " ") != 0);
+            EXPECT_TRUE(rc >= 0 || rc == QALX_E_SCHEMA_FILE || (orphan_grant && rc == QALX_E_NO_SCHEMA)) << line;
             if (rc >= 0 && statement.rfind("create schema ", 0) == 0)
                 made.push_back(statement.substr(14));
             if (rc >= 0 && statement.rfind("grant schema ", 0) == 0)
@@ -284,9 +324,8 @@ TEST_F(SchemaFileTest, ControlCharactersNeverReachTheFile)
 TEST_F(SchemaFileTest, AnotherProcessesChangesCountForTheNextStatement)
 {
     auto other = [&](const std::string &user, const std::string &statement) {
-        std::vector<int> status =
-            run_together({{writer_program(), schema_file_, "-as", user, statement}}, std::chrono::seconds(60));
-        ASSERT_EQ(status[0], 0) << user << ": " << statement;
+        Runs runs = run_together({{writer_program(), schema_file_, "-as", user, statement}}, std::chrono::seconds(60));
+        ASSERT_EQ(runs.status[0], 0) << user << ": " << statement << ": " << runs.about(0);
     };
     other("ann", "create schema shared");
     as("bob");
@@ -354,12 +393,12 @@ TEST_F(SchemaFileTest, AnotherProcessesChangesCountForTheNextStatement)
 // which shows that the file was read again.
 TEST_F(SchemaFileTest, AnEditThatKeepsTheStampIsSeenWhereTheSystemGivesNotice)
 {
-    std::vector<int> status = run_together(
-        {{writer_program(), schema_file_, "-as", "ann", "create schema shared"}}, std::chrono::seconds(60));
-    ASSERT_EQ(status[0], 0);
-    status = run_together({{writer_program(), schema_file_, "-as", "ann", "grant schema shared to bob"}},
-                          std::chrono::seconds(60));
-    ASSERT_EQ(status[0], 0);
+    Runs runs = run_together({{writer_program(), schema_file_, "-as", "ann", "create schema shared"}},
+                             std::chrono::seconds(60));
+    ASSERT_EQ(runs.status[0], 0) << runs.about(0);
+    runs = run_together({{writer_program(), schema_file_, "-as", "ann", "grant schema shared to bob"}},
+                        std::chrono::seconds(60));
+    ASSERT_EQ(runs.status[0], 0) << runs.about(0);
     as("bob");
     exec("set schema shared");
     exec("create table t(a integer)");

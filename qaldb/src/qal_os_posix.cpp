@@ -229,14 +229,30 @@ bool identity_of(const std::string &path, bool directory, Identity &id)
 // are watched from the file's upwards and each name is looked at before
 // and after: a name replaced before its watch was made shows as a changed
 // identity (no watch then), one replaced after gives a notice.
+//
+// A watch made anew keeps its descriptor: closing one waits for the system
+// to let go of its marks (about 16 ms), where taking the marks off does not.
 bool open_watches(FileWatch &w)
 {
     std::vector<std::string> names = path_names(w.path);
-    if (names.empty())
+    int fd = w.fd;
+    w.fd = -1;
+    if (fd >= 0) {
+        for (const Watched &x : w.watched)
+            inotify_rm_watch(fd, x.wd);
+        w.watched.clear();
+        // What the old marks left (their own removal notices among it).
+        char buffer[4096];
+        while (read(fd, buffer, sizeof buffer) > 0) {
+        }
+    } else if (!names.empty()) {
+        fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
+    if (names.empty() || fd < 0) {
+        if (fd >= 0)
+            close(fd);
         return false;
-    int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0)
-        return false;
+    }
     std::vector<Watched> watched;
     std::vector<std::pair<std::string, Identity>> seen;
     bool ok = true;
@@ -349,7 +365,6 @@ bool file_watch_quiet(FileWatch *w)
     if (!quiet) {
         // Watched anew before the caller looks, so that every change from
         // its look on gives a notice.
-        close_watches(*w);
         open_watches(*w);
     }
     return quiet;

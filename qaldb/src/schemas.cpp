@@ -991,6 +991,8 @@ void run_schema_command(const SchemaCommand &c)
             fail(QALX_E_NO_SCHEMA, c.name);
         }
         require_grant(f, d->name);
+        if (f.default_name == d->name)
+            return; // already the default: the file stays as it is
         f.default_name = d->name;
         break;
     }

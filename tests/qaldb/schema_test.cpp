@@ -2,6 +2,7 @@
 // schema file and its checksum, superschemas and their error records.
 #include "qaldb_fixture.h"
 
+#include <chrono>
 #include <fstream>
 #include <set>
 
@@ -61,6 +62,18 @@ TEST_F(SchemaTest, CreateDefaultAndUseASchemaThatPersists)
     EXPECT_EQ(default_name(), "memory");
     exec("default schema sales");
     EXPECT_EQ(default_name(), "sales");
+    // Naming the default again leaves the file alone (a script's "set
+    // schema" at every run); another default writes it.
+    auto long_ago = std::filesystem::last_write_time(schema_file_) - std::chrono::hours(1);
+    std::filesystem::last_write_time(schema_file_, long_ago);
+    std::string before = schema_file_text();
+    exec("default schema sales");
+    exec("set schema sales");
+    EXPECT_EQ(std::filesystem::last_write_time(schema_file_), long_ago);
+    EXPECT_EQ(schema_file_text(), before);
+    exec("default schema memory");
+    EXPECT_NE(std::filesystem::last_write_time(schema_file_), long_ago);
+    exec("default schema sales");
     exec("create table orders(n integer)");
     exec("insert into orders values (7)");
 

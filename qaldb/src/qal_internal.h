@@ -201,6 +201,7 @@ std::shared_ptr<Connection> default_connection(std::string &schema);
 void require_schema_grant(const std::string &schema);
 std::string default_schema_name();
 std::string schema_file_path();
+bool schema_file_path_is(const std::string &known); // without building a copy
 void close_all_connections();
 // The open databases, taken under the state lock: each stays usable while
 // the caller holds it, and the lock is not held while the caller works.

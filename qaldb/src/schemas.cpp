@@ -238,6 +238,11 @@ SchemaFile read_schema_file(const std::string &path, qalos::FileStamp &stamp)
     return f;
 }
 
+bool schema_file_sound(const SchemaFile &f)
+{
+    return f.has_checksum ? f.stored_checksum == f.computed_checksum : f.grants.empty();
+}
+
 void check_schema_file(const SchemaFile &f, const std::string &path)
 {
     if (f.has_checksum && f.stored_checksum != f.computed_checksum)
@@ -297,16 +302,18 @@ void forget_schema_file()
 // Inside a read-modify-write it is always read afresh.
 std::shared_ptr<const SchemaFile> schema_file_now(bool check)
 {
-    std::string path = schema_file_path();
     SchemaFileCache &c = schema_file_cache();
     std::shared_ptr<const SchemaFile> f;
+    std::string path; // built unless the file as last read answers
     bool watched = false;
     bool notice = false; // something happened to the path: read it, the stamp may not show it
     unsigned long long notices = 0;
     if (!t_holds_schema_file) {
         {
+            // The state's lock is taken inside this one, never the other way.
             std::lock_guard<std::mutex> g(c.mx);
-            if (!c.watch_tried || c.watch_path != path) {
+            if (!c.watch_tried || !schema_file_path_is(c.watch_path)) {
+                path = schema_file_path();
                 qalos::end_file_watch(c.watch);
                 c.watch = qalos::watch_file(path);
                 c.watch_path = path;
@@ -327,10 +334,12 @@ std::shared_ptr<const SchemaFile> schema_file_now(bool check)
             }
             watched = c.watch != nullptr;
             notices = c.notices;
-            if (quiet && c.covered && c.valid && c.path == path)
+            if (quiet && c.covered && c.valid && c.path == c.watch_path)
                 f = c.file;
             else
                 c.covered = false;
+            if (!f && path.empty())
+                path = c.watch_path;
         }
         if (!f && !notice) {
             qalos::FileStamp now = qalos::file_stamp(path);
@@ -343,6 +352,8 @@ std::shared_ptr<const SchemaFile> schema_file_now(bool check)
         }
     }
     if (!f) {
+        if (path.empty()) // inside a read-modify-write
+            path = schema_file_path();
         long long read_at = qalos::clock_ns();
         qalos::FileStamp stamp;
         f = std::make_shared<const SchemaFile>(read_schema_file(path, stamp));
@@ -356,8 +367,8 @@ std::shared_ptr<const SchemaFile> schema_file_now(bool check)
             c.covered = watched && c.notices == notices;
         }
     }
-    if (check)
-        check_schema_file(*f, path);
+    if (check && !schema_file_sound(*f))
+        check_schema_file(*f, path.empty() ? schema_file_path() : path);
     return f;
 }
 
@@ -590,6 +601,19 @@ std::string install_directory()
     return dir;
 }
 
+namespace {
+// The schema file's place when neither the location nor QAL_SCHEMA_FILE
+// names one: beside the interface's own module, which never moves.
+const std::string &default_schema_file_path()
+{
+    static const std::string path = [] {
+        char sep = qalos::path_separator();
+        return install_directory() + sep + "schemas" + sep + "qalschemas.ini";
+    }();
+    return path;
+}
+} // namespace
+
 std::string schema_file_path()
 {
     {
@@ -601,8 +625,24 @@ std::string schema_file_path()
     if (const char *env = std::getenv("QAL_SCHEMA_FILE"))
         if (*env)
             return env;
-    char sep = qalos::path_separator();
-    return install_directory() + sep + "schemas" + sep + "qalschemas.ini";
+    return default_schema_file_path();
+}
+
+// Whether schema_file_path() would give `known`, without building a copy.
+bool schema_file_path_is(const std::string &known)
+{
+    {
+        State &st = state();
+        std::lock_guard<std::mutex> g(st.mx);
+        if (st.schema_file.file_name[0] != '\0') {
+            std::size_t n = strnlen(st.schema_file.file_name, sizeof st.schema_file.file_name);
+            return known.size() == n && std::memcmp(known.data(), st.schema_file.file_name, n) == 0;
+        }
+    }
+    if (const char *env = std::getenv("QAL_SCHEMA_FILE"))
+        if (*env)
+            return known == env;
+    return known == default_schema_file_path();
 }
 
 std::string default_schema_name()

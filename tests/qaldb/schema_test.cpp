@@ -104,6 +104,42 @@ TEST_F(SchemaTest, NameListsNeverOverrunTheCallersCount)
     EXPECT_EQ(buf[QALX_NAME_SIZE], 'x');
 }
 
+// Without a location that names a file, QAL_SCHEMA_FILE does; a change of
+// it counts from the next statement on, as a change of the location does.
+TEST_F(SchemaTest, SchemaFileFollowsTheEnvironmentWhenNoLocationNamesOne)
+{
+    auto set_env = [](const std::string &value) {
+#ifdef _WIN32
+        _putenv_s("QAL_SCHEMA_FILE", value.c_str());
+#else
+        if (value.empty())
+            unsetenv("QAL_SCHEMA_FILE");
+        else
+            setenv("QAL_SCHEMA_FILE", value.c_str(), 1);
+#endif
+    };
+    struct Unset {
+        decltype(set_env) &set;
+        ~Unset() { set(""); }
+    } unset{set_env};
+    QALXschema_file_location loc{};
+    loc.protocol = 'M';
+    ASSERT_EQ(QALXlocate_schema_file(&loc), 0);
+    std::string a = (dir_ / "a.ini").string(), b = (dir_ / "b.ini").string();
+    set_env(a);
+    exec("create schema one");
+    exec("set schema one");
+    exec("create table t(n integer)");
+    set_env(b);
+    EXPECT_EQ(names(QALXget_schema_names), (std::vector<std::string>{"memory"}));
+    EXPECT_EQ(run("set schema one"), QALX_E_NO_SCHEMA);
+    exec("create schema two");
+    set_env(a);
+    EXPECT_EQ(names(QALXget_schema_names), (std::vector<std::string>{"memory", "one"}));
+    exec("set schema one");
+    EXPECT_EQ(count_rows("t"), 0);
+}
+
 TEST_F(SchemaTest, DatabaseFileCanBeNamed)
 {
     exec("create schema a in 'sub dir/a file.db'");

@@ -134,6 +134,12 @@ char *QALuco_clean_piece(char *text, std::size_t start, UcoCleanState *state, in
     bool comments = state->quote_seen == 0; // comments are still removed
     const CharKind *kind = char_kinds.kind[quoted];
     *comment_open = 0;
+    auto finish = [&] {
+        *to = '\0';
+        state->quoted = quoted;
+        state->quote_seen = !comments;
+        return to;
+    };
     for (;;) {
         // Most characters stay as they are, and where nothing has been
         // taken out yet they need not even be copied.
@@ -150,10 +156,7 @@ char *QALuco_clean_piece(char *text, std::size_t start, UcoCleanState *state, in
         case K_TEXT:
             break;
         case K_END:
-            *to = '\0';
-            state->quoted = quoted;
-            state->quote_seen = !comments;
-            return to;
+            return finish();
         case K_BLANK:
             // Outside a string a run of white space becomes one blank, and
             // none at the start. The last blank kept outside a string always
@@ -181,12 +184,8 @@ char *QALuco_clean_piece(char *text, std::size_t start, UcoCleanState *state, in
                 }
                 // A comment without its newline: the end of input ends it,
                 // or else it stays, as text, until its line is whole.
-                if (input_ended) {
-                    *to = '\0';
-                    state->quoted = quoted;
-                    state->quote_seen = !comments;
-                    return to;
-                }
+                if (input_ended)
+                    return finish();
                 *comment_open = 1;
                 comments = false;
             }

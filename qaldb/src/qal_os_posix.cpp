@@ -232,27 +232,33 @@ bool identity_of(const std::string &path, bool directory, Identity &id)
 //
 // A watch made anew keeps its descriptor: closing one waits for the system
 // to let go of its marks (about 16 ms), where taking the marks off does not.
+void close_watches(FileWatch &w)
+{
+    if (w.fd >= 0)
+        close(w.fd);
+    w.fd = -1;
+    w.watched.clear();
+}
+
 bool open_watches(FileWatch &w)
 {
     std::vector<std::string> names = path_names(w.path);
-    int fd = w.fd;
-    w.fd = -1;
-    if (fd >= 0) {
+    if (names.empty()) {
+        close_watches(w);
+        return false;
+    }
+    if (w.fd >= 0) {
         for (const Watched &x : w.watched)
-            inotify_rm_watch(fd, x.wd);
+            inotify_rm_watch(w.fd, x.wd);
         w.watched.clear();
         // What the old marks left (their own removal notices among it).
         char buffer[4096];
-        while (read(fd, buffer, sizeof buffer) > 0) {
+        while (read(w.fd, buffer, sizeof buffer) > 0) {
         }
-    } else if (!names.empty()) {
-        fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    }
-    if (names.empty() || fd < 0) {
-        if (fd >= 0)
-            close(fd);
+    } else if ((w.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) < 0) {
         return false;
     }
+    int fd = w.fd;
     std::vector<Watched> watched;
     std::vector<std::pair<std::string, Identity>> seen;
     bool ok = true;
@@ -281,21 +287,12 @@ bool open_watches(FileWatch &w)
         ok = identity_of(seen[i].first, i != 0, again) && again == seen[i].second;
     }
     if (!ok) {
-        close(fd);
+        close_watches(w);
         return false;
     }
-    w.fd = fd;
     w.watched = watched;
     w.generation = g_fork_generation.load();
     return true;
-}
-
-void close_watches(FileWatch &w)
-{
-    if (w.fd >= 0)
-        close(w.fd);
-    w.fd = -1;
-    w.watched.clear();
 }
 
 // Whether a notice concerns the path: anything about the file or about a

@@ -238,6 +238,9 @@ SchemaFile read_schema_file(const std::string &path, qalos::FileStamp &stamp)
     return f;
 }
 
+// A file with a checksum must match it; one without may hold no grants
+// (deleting the checksum line along with a grant line would open the
+// schema).
 bool schema_file_sound(const SchemaFile &f)
 {
     return f.has_checksum ? f.stored_checksum == f.computed_checksum : f.grants.empty();
@@ -245,12 +248,11 @@ bool schema_file_sound(const SchemaFile &f)
 
 void check_schema_file(const SchemaFile &f, const std::string &path)
 {
-    if (f.has_checksum && f.stored_checksum != f.computed_checksum)
+    if (schema_file_sound(f))
+        return;
+    if (f.has_checksum)
         fail(QALX_E_SCHEMA_FILE, path + ": checksum does not match (restore it with the checksum command)");
-    // Without this, deleting the checksum line along with a grant line
-    // would open the schema.
-    if (!f.has_checksum && !f.grants.empty())
-        fail(QALX_E_SCHEMA_FILE, path + ": the file has grants but no checksum (restore it with the checksum command)");
+    fail(QALX_E_SCHEMA_FILE, path + ": the file has grants but no checksum (restore it with the checksum command)");
 }
 
 // The schema file as last read, kept while its stamp stays the same: every
@@ -947,6 +949,10 @@ void run_schema_command(const SchemaCommand &c)
     debug_line(DBG_SCHEMA, "qaldb6: schema statement on %s\n", c.name.c_str());
     SchemaFileLock lock(true); // from the read to the write
     SchemaFile f = load_schema_file(true);
+    // A statement that changes nothing (the default named again, a grant
+    // that is there) leaves the file as it is: every script's "set schema"
+    // would otherwise replace it.
+    const std::vector<std::string> before = entry_lines(f);
     bool builtin = same_name(c.name, k_memory_schema);
     switch (c.kind) {
     case SchemaCommand::CREATE: {
@@ -1031,8 +1037,6 @@ void run_schema_command(const SchemaCommand &c)
             fail(QALX_E_NO_SCHEMA, c.name);
         }
         require_grant(f, d->name);
-        if (f.default_name == d->name)
-            return; // already the default: the file stays as it is
         f.default_name = d->name;
         break;
     }
@@ -1087,7 +1091,8 @@ void run_schema_command(const SchemaCommand &c)
         break;
     }
     }
-    save_schema_file(f);
+    if (entry_lines(f) != before)
+        save_schema_file(f);
 }
 
 } // namespace qaldb

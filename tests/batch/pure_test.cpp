@@ -12,6 +12,18 @@
 
 namespace {
 
+// Calls line(text of the line, whole) for each line of text from `from` on,
+// its newline kept; whole: it ends with one (only the last may not).
+template <class F> void for_each_line(const std::string &text, std::size_t from, F line)
+{
+    while (from < text.size()) {
+        std::size_t newline = text.find('\n', from);
+        std::size_t to = newline == std::string::npos ? text.size() : newline + 1;
+        line(text.substr(from, to - from), newline != std::string::npos);
+        from = to;
+    }
+}
+
 std::string eat_comment(const std::string &in, bool *open = nullptr)
 {
     std::vector<char> buf(in.begin(), in.end());
@@ -101,15 +113,12 @@ static std::vector<std::string> cleaned_by_lines(const std::string &text, bool e
     std::vector<char> buffer(text.size() + 1, '\0');
     std::size_t length = 0;
     UcoCleanState state = {0, 0};
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t newline = text.find('\n', from);
-        std::size_t to = newline == std::string::npos ? text.size() : newline + 1;
-        std::memcpy(buffer.data() + length, text.data() + from, to - from);
-        buffer[length + to - from] = '\0';
+    for_each_line(text, 0, [&](const std::string &line, bool whole) {
+        std::memcpy(buffer.data() + length, line.data(), line.size());
+        buffer[length + line.size()] = '\0';
         // A last line without its newline: the input ended there, or the
         // line goes on (is longer than the room).
-        int input_ended = newline == std::string::npos && ends;
+        int input_ended = !whole && ends;
         int open = 0;
         char *end;
         if (one_pass) {
@@ -132,8 +141,7 @@ static std::vector<std::string> cleaned_by_lines(const std::string &text, bool e
             EXPECT_EQ(state.quoted, shown.quoted) << text;
             EXPECT_EQ(state.quote_seen, shown.quote_seen) << text;
         }
-        from = to;
-    }
+    });
     return after;
 }
 
@@ -202,15 +210,11 @@ static std::vector<int> reader_ends(const std::string &text)
 {
     std::vector<int> ends;
     std::string gathered;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t newline = text.find('\n', from);
-        std::size_t to = newline == std::string::npos ? text.size() : newline + 1;
-        gathered = clean(gathered + text.substr(from, to - from));
-        if (newline != std::string::npos)
+    for_each_line(text, 0, [&](const std::string &line, bool whole) {
+        gathered = clean(gathered + line);
+        if (whole)
             ends.push_back(gathered.size() >= 2 && gathered[gathered.size() - 2] == ';');
-        from = to;
-    }
+    });
     return ends;
 }
 
@@ -226,15 +230,11 @@ static std::vector<int> scan_ends(const std::string &text, std::size_t cut, bool
     for (char c : head)
         if (c == '\n')
             ends.push_back(-1); // lines of the head are decided by the reader
-    std::size_t from = cut;
-    while (from < text.size()) {
-        std::size_t newline = text.find('\n', from);
-        std::size_t to = newline == std::string::npos ? text.size() : newline + 1;
-        QALuco_scan_text(&scan, text.substr(from, to - from).c_str());
-        if (newline != std::string::npos)
+    for_each_line(text, cut, [&](const std::string &line, bool whole) {
+        QALuco_scan_text(&scan, line.c_str());
+        if (whole)
             ends.push_back(QALuco_scan_ends(&scan));
-        from = to;
-    }
+    });
     return ends;
 }
 

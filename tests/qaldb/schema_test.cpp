@@ -62,13 +62,16 @@ TEST_F(SchemaTest, CreateDefaultAndUseASchemaThatPersists)
     EXPECT_EQ(default_name(), "memory");
     exec("default schema sales");
     EXPECT_EQ(default_name(), "sales");
-    // Naming the default again leaves the file alone (a script's "set
-    // schema" at every run); another default writes it.
+    // A statement that changes nothing leaves the file alone (a script's
+    // "set schema" at every run, a grant that is there); another default
+    // writes it.
+    exec("grant schema sales to bob");
     auto long_ago = std::filesystem::last_write_time(schema_file_) - std::chrono::hours(1);
     std::filesystem::last_write_time(schema_file_, long_ago);
     std::string before = schema_file_text();
     exec("default schema sales");
     exec("set schema sales");
+    exec("grant schema sales to bob");
     EXPECT_EQ(std::filesystem::last_write_time(schema_file_), long_ago);
     EXPECT_EQ(schema_file_text(), before);
     exec("default schema memory");
